@@ -1,0 +1,55 @@
+#include "foundation/StandardOutput.h"
+
+#include "foundation/Platform.h"
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+namespace KAV {
+
+namespace {
+
+#ifdef _WIN32
+// A console shows wide text as it is; files and pipes get UTF-8.
+bool writeToConsole(std::FILE* stream, const wchar_t* text) {
+    HANDLE output = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode;
+    if (output == INVALID_HANDLE_VALUE || !GetConsoleMode(output, &mode)) {
+        return false;
+    }
+    std::fflush(stream);
+    DWORD written;
+    WriteConsoleW(output, text, static_cast<DWORD>(std::wcslen(text)), &written, nullptr);
+    return true;
+}
+#else
+bool writeToConsole(std::FILE*, const wchar_t*) { return false; }
+#endif
+
+void writeWide(std::FILE* stream, const wchar_t* text) {
+    if (text == nullptr || *text == 0 || writeToConsole(stream, text)) {
+        return;
+    }
+    int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) {
+        return;
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, &bytes[0], size, nullptr, nullptr);
+    std::fwrite(bytes.data(), 1, static_cast<std::size_t>(size - 1), stream);
+}
+
+} // namespace
+
+void StandardOutput::write(const wchar_t* text) { writeWide(stdout, text); }
+
+void StandardOutput::write(const char* text) {
+    if (text != nullptr) {
+        std::fputs(text, stdout);
+    }
+}
+
+void StandardOutput::writeError(const wchar_t* text) { writeWide(stderr, text); }
+
+} // namespace KAV

@@ -1,0 +1,143 @@
+#include "foundation/String.h"
+
+#include "foundation/Exception.h"
+#include "foundation/StringConverter.h"
+
+#include <cwchar>
+#include <new>
+
+namespace KAV {
+
+namespace {
+
+const char* const creationFailure = "String::String,1,Failed to create a string";
+const char* const substitutionFailure = "Failed to substitue a string";
+
+// The other side of a comparison is either string class.
+const wchar_t* textOf(Object* other) {
+    if (auto* string = dynamic_cast<String*>(other)) {
+        return string->getText();
+    }
+    if (auto* string = dynamic_cast<StringT<wchar_t>*>(other)) {
+        return string->getText();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+namespace StringText {
+
+bool substitute(wchar_t*& text, int& length, const wchar_t* source) {
+    if (source == nullptr) {
+        return false;
+    }
+    std::size_t count = std::wcslen(source);
+    wchar_t* copy = new (std::nothrow) wchar_t[count + 1];
+    if (copy == nullptr) {
+        return false;
+    }
+    std::wmemcpy(copy, source, count + 1);
+    release(text, length);
+    text = copy;
+    length = static_cast<int>(count);
+    return true;
+}
+
+// Clears the contents before freeing them, so no text lingers in freed memory.
+void release(wchar_t*& text, int& length) {
+    if (text != nullptr) {
+        std::wmemset(text, 0, static_cast<std::size_t>(length));
+        delete[] text;
+    }
+    text = nullptr;
+    length = 0;
+}
+
+int compare(const wchar_t* text, const wchar_t* other) {
+    if (text == nullptr || other == nullptr) {
+        return text == nullptr && other == nullptr ? 1 : 0;
+    }
+    for (;; ++text, ++other) {
+        // Code units compare as unsigned 16-bit numbers, whatever the width of wchar_t.
+        auto mine = static_cast<unsigned>(*text) & 0xFFFF;
+        auto theirs = static_cast<unsigned>(*other) & 0xFFFF;
+        if (mine != theirs) {
+            return mine < theirs ? -1 : 1;
+        }
+        if (*text == 0) {
+            return 0;
+        }
+    }
+}
+
+} // namespace StringText
+
+StringT<wchar_t>::StringT(const wchar_t* source) {
+    if (source != nullptr && !substitute(source)) {
+        throw OutOfMemoryException(creationFailure, 0);
+    }
+}
+
+StringT<wchar_t>::StringT(const StringT& other) : StringT(other.text) {}
+
+StringT<wchar_t>& StringT<wchar_t>::operator=(const StringT& other) {
+    if (other.text != nullptr && !substitute(other.text)) {
+        throw OutOfMemoryException(substitutionFailure, 0);
+    }
+    return *this;
+}
+
+StringT<wchar_t>::~StringT() { StringText::release(text, length); }
+
+void StringT<wchar_t>::attach(wchar_t* buffer) {
+    if (buffer == nullptr) {
+        StringText::release(text, length);
+        return;
+    }
+    if (buffer != text) {
+        StringText::release(text, length);
+    }
+    text = buffer;
+    length = static_cast<int>(std::wcslen(buffer));
+}
+
+int StringT<wchar_t>::compare(Object* other) {
+    return other == nullptr ? 0 : StringText::compare(text, textOf(other));
+}
+
+String::String(const wchar_t* source) {
+    if (source != nullptr && !substitute(source)) {
+        throw OutOfMemoryException(creationFailure, 0);
+    }
+}
+
+String::String(const char* source) {
+    if (source == nullptr) {
+        return;
+    }
+    StringT<wchar_t> converted;
+    StringConverter().toWide(source, converted);
+    if (!substitute(converted.getText())) {
+        throw OutOfMemoryException(creationFailure, 0);
+    }
+}
+
+String::String(const String& other) : String(other.text) {}
+
+String& String::operator=(const String& other) { return *this = other.text; }
+
+String& String::operator=(const wchar_t* source) {
+    if (source != nullptr && !substitute(source)) {
+        throw OutOfMemoryException(substitutionFailure, 0);
+    }
+    return *this;
+}
+
+String::~String() { StringText::release(text, length); }
+
+int String::compare(Object* other) {
+    return other == nullptr ? 0 : StringText::compare(text, textOf(other));
+}
+
+} // namespace KAV

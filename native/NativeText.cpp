@@ -1,0 +1,143 @@
+// Code-page conversion for the native build: windows-1252 for CP_ACP, UTF-8 for CP_UTF8, and
+// UTF-32 wide text. Malformed UTF-8 becomes U+FFFD, as the Windows conversion does without flags.
+#include "native/Win32Native.h"
+
+#include <string>
+
+namespace {
+
+constexpr char32_t replacementCharacter = 0xFFFD;
+
+// windows-1252 bytes 0x80 to 0x9F; the five bytes it leaves undefined map to the same code point.
+constexpr char16_t windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::u32string decodeWindows1252(const unsigned char* bytes, std::size_t length) {
+    std::u32string result;
+    result.reserve(length);
+    for (std::size_t index = 0; index < length; ++index) {
+        unsigned char byte = bytes[index];
+        result.push_back(byte >= 0x80 && byte < 0xA0 ? windows1252High[byte - 0x80] : byte);
+    }
+    return result;
+}
+
+// Length of the sequence a lead byte starts and the smallest code point it may encode.
+bool sequenceShape(unsigned char lead, int& length, char32_t& minimum) {
+    if (lead < 0x80) {
+        length = 1, minimum = 0;
+    } else if (lead >= 0xC2 && lead < 0xE0) {
+        length = 2, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+        length = 3, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead < 0xF5) {
+        length = 4, minimum = 0x10000;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::u32string decodeUtf8(const unsigned char* bytes, std::size_t length) {
+    std::u32string result;
+    result.reserve(length);
+    std::size_t index = 0;
+    while (index < length) {
+        int size;
+        char32_t minimum;
+        if (!sequenceShape(bytes[index], size, minimum)) {
+            result.push_back(replacementCharacter);
+            ++index;
+            continue;
+        }
+        char32_t code = size == 1 ? bytes[index] : bytes[index] & (0x7F >> size);
+        int taken = 1;
+        while (taken < size && index + taken < length && (bytes[index + taken] & 0xC0) == 0x80) {
+            code = (code << 6) | (bytes[index + taken] & 0x3F);
+            ++taken;
+        }
+        bool valid = taken == size && code >= minimum && code <= 0x10FFFF &&
+                     !(code >= 0xD800 && code <= 0xDFFF);
+        result.push_back(valid ? code : replacementCharacter);
+        index += taken;
+    }
+    return result;
+}
+
+void encodeUtf8(char32_t code, std::string& out) {
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        code = replacementCharacter;
+    }
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+// Copies a converted text out the way the Windows calls do: a size query when the target is
+// empty, otherwise the whole text or nothing.
+template <typename Text, typename Unit>
+int deliver(const Text& text, Unit* target, int targetLength) {
+    int needed = static_cast<int>(text.size());
+    if (targetLength == 0) {
+        return needed;
+    }
+    if (target == nullptr || targetLength < needed) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    for (int index = 0; index < needed; ++index) {
+        target[index] = static_cast<Unit>(text[index]);
+    }
+    return needed;
+}
+
+} // namespace
+
+int MultiByteToWideChar(UINT codePage, DWORD, const char* source, int sourceLength,
+                        wchar_t* target, int targetLength) {
+    if (source == nullptr || sourceLength == 0 || (codePage != CP_ACP && codePage != CP_UTF8)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::size_t length = sourceLength < 0 ? std::char_traits<char>::length(source) + 1
+                                          : static_cast<std::size_t>(sourceLength);
+    auto* bytes = reinterpret_cast<const unsigned char*>(source);
+    std::u32string text =
+        codePage == CP_UTF8 ? decodeUtf8(bytes, length) : decodeWindows1252(bytes, length);
+    return deliver(text, target, targetLength);
+}
+
+int WideCharToMultiByte(UINT codePage, DWORD, const wchar_t* source, int sourceLength,
+                        char* target, int targetLength, const char*, BOOL* usedDefaultChar) {
+    if (source == nullptr || sourceLength == 0 || codePage != CP_UTF8) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::size_t length = sourceLength < 0 ? std::char_traits<wchar_t>::length(source) + 1
+                                          : static_cast<std::size_t>(sourceLength);
+    std::string text;
+    text.reserve(length);
+    for (std::size_t index = 0; index < length; ++index) {
+        encodeUtf8(static_cast<char32_t>(source[index]), text);
+    }
+    if (usedDefaultChar != nullptr) {
+        *usedDefaultChar = FALSE;
+    }
+    return deliver(text, target, targetLength);
+}
+
+LONG GetDialogBaseUnits() { return (16 << 16) | 8; }

@@ -1,0 +1,59 @@
+// zipscan ARCHIVE: lists a ZIP archive's entries with the scanner's own output, one line each.
+#include "foundation/Platform.h"
+#include "foundation/StandardOutput.h"
+#include "foundation/StringConverter.h"
+#include "zip/ZipFileParser.h"
+#include "zip/ZipLoadError.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int exitLoadFailure = 1;
+constexpr int exitUsage = 2;
+
+int scan(const wchar_t* path) {
+    auto* parser = new KAV::ZipFileParser;
+    try {
+        parser->load(path);
+    } catch (int code) {
+        delete parser;
+        std::wstring message = L"zipscan: ";
+        message += path;
+        message += L": ";
+        message += KAV::zipLoadErrorWord(code);
+        message += L"\n";
+        KAV::StandardOutput::writeError(message.c_str());
+        return exitLoadFailure;
+    }
+    // The parser deletes itself when its scan ends, so the wait goes through a handle of our own.
+    HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, parser->getThreadId());
+    parser->start();
+    if (thread != nullptr) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+int usage() {
+    std::fputs("usage: zipscan ARCHIVE\n", stderr);
+    return exitUsage;
+}
+
+} // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) { return argc == 2 ? scan(argv[1]) : usage(); }
+#else
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        return usage();
+    }
+    std::unique_ptr<wchar_t[]> path(KAV::StringConverter().toWide(argv[1], -1, CP_UTF8));
+    return path ? scan(path.get()) : usage();
+}
+#endif

@@ -1,0 +1,344 @@
+#include "zip/ZipFileParser.h"
+
+#include "foundation/StandardOutput.h"
+#include "foundation/String.h"
+#include "foundation/StringConverter.h"
+#include "zip/ZipLoadError.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+#include <utility>
+
+namespace KAV {
+
+namespace {
+
+std::uint32_t littleEndian32(const std::uint8_t* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// The length of an open file, or -1 when it cannot be told.
+long long fileLength(std::FILE* file) {
+#ifdef _WIN32
+    if (_fseeki64(file, 0, SEEK_END) != 0) {
+        return -1;
+    }
+    long long length = _ftelli64(file);
+    _fseeki64(file, 0, SEEK_SET);
+#else
+    if (fseeko(file, 0, SEEK_END) != 0) {
+        return -1;
+    }
+    long long length = ftello(file);
+    fseeko(file, 0, SEEK_SET);
+#endif
+    return length;
+}
+
+// Reads a whole file into a new[] buffer; null when it cannot be opened, sized or read.
+std::uint8_t* readWholeFile(std::FILE* file, long long length) {
+    if (static_cast<unsigned long long>(length) > std::numeric_limits<std::size_t>::max() / 2) {
+        return nullptr;
+    }
+    auto size = static_cast<std::size_t>(length);
+    auto* buffer = new (std::nothrow) std::uint8_t[size];
+    if (buffer != nullptr && std::fread(buffer, 1, size, file) != size) {
+        delete[] buffer;
+        buffer = nullptr;
+    }
+    return buffer;
+}
+
+// "%04d/%02d/%02d %d:%d" from a DOS date and time; nothing is validated.
+StringT<wchar_t> dateText(std::uint16_t date, std::uint16_t time) {
+    char text[128] = {};
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %d:%d", (date >> 9) + 1980, (date >> 5) & 15,
+                  date & 31, (time >> 11) & 31, (time >> 5) & 63);
+    StringT<wchar_t> wide;
+    StringConverter().toWide(text, wide);
+    return wide;
+}
+
+} // namespace
+
+ZipFileParser::ZipFileParser() : Thread(0, 0) {
+    queueReady = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+}
+
+ZipFileParser::~ZipFileParser() {
+    delete[] data;
+    data = nullptr;
+    cursor = nullptr;
+    dataEnd = nullptr;
+    if (queueReady != nullptr) {
+        CloseHandle(queueReady);
+    }
+}
+
+int ZipFileParser::load(const wchar_t* fileName) {
+    if (fileName == nullptr) {
+        throw static_cast<int>(zipNoFileName);
+    }
+    if (GetFileAttributesW(fileName) == INVALID_FILE_ATTRIBUTES) {
+        throw static_cast<int>(zipFileMissing);
+    }
+    std::FILE* file = _wfopen(fileName, L"rb");
+    if (file == nullptr) {
+        throw static_cast<int>(zipOpenError);
+    }
+    long long length = fileLength(file);
+    if (length >= 0 && length < static_cast<long long>(signatureLength)) {
+        std::fclose(file);
+        throw static_cast<int>(zipFileTooShort);
+    }
+    // A file that cannot be sized, allocated or read whole counts as one that cannot be opened.
+    std::uint8_t* buffer = length < 0 ? nullptr : readWholeFile(file, length);
+    std::fclose(file);
+    if (buffer == nullptr) {
+        throw static_cast<int>(zipOpenError);
+    }
+    delete[] data;
+    data = buffer;
+    cursor = data;
+    dataEnd = data + length;
+    if (littleEndian32(data) != localFileHeaderSignature) {
+        throw static_cast<int>(zipNoSignature);
+    }
+    return 0;
+}
+
+DWORD ZipFileParser::start() {
+    HANDLE ready = queueReady;
+    DWORD previous = Thread::start();
+    if (previous != 0xFFFFFFFF && ready != nullptr) {
+        WaitForSingleObject(ready, INFINITE);
+        CloseHandle(ready);
+    }
+    return previous;
+}
+
+std::uint16_t ZipFileParser::readUint16() {
+    if (remaining() < 2) {
+        return 0;
+    }
+    auto value = static_cast<std::uint16_t>(cursor[0] | cursor[1] << 8);
+    cursor += 2;
+    return value;
+}
+
+std::uint32_t ZipFileParser::readUint32() {
+    if (remaining() < 4) {
+        return 0;
+    }
+    std::uint32_t value = littleEndian32(cursor);
+    cursor += 4;
+    return value;
+}
+
+// Skips a variable-length item only when it lies wholly inside the data.
+void ZipFileParser::skip(std::size_t length) {
+    if (length <= remaining()) {
+        cursor += length;
+    }
+}
+
+// Distance from the cursor to the next occurrence of the signature; 0 when there is none.
+std::size_t ZipFileParser::findSignature(std::uint32_t signature) const {
+    for (const std::uint8_t* position = cursor; dataEnd - position >= 4; ++position) {
+        if (littleEndian32(position) == signature) {
+            return static_cast<std::size_t>(position - cursor);
+        }
+    }
+    return 0;
+}
+
+// Drains the thread's queue; false when WM_PARSER_QUIT was among the messages.
+bool ZipFileParser::pumpMessages() {
+    bool keepGoing = true;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        Sleep(10);
+        if (message.message == WM_PARSER_QUIT) {
+            keepGoing = false;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return keepGoing;
+}
+
+void ZipFileParser::readLocalFileHeader(LocalFileHeader& header) {
+    header = LocalFileHeader{};
+    if (remaining() < localFileHeaderLength) {
+        return;
+    }
+    header.versionNeeded = readUint16();
+    header.flags = readUint16();
+    header.compressionMethod = readUint16();
+    header.modifiedTime = readUint16();
+    header.modifiedDate = readUint16();
+    header.crc32 = readUint32();
+    header.compressedSize = readUint32();
+    header.uncompressedSize = readUint32();
+    header.fileNameLength = readUint16();
+    header.extraFieldLength = readUint16();
+}
+
+void ZipFileParser::readCentralDirectoryHeader(CentralDirectoryHeader& header) {
+    header = CentralDirectoryHeader{};
+    if (remaining() < centralDirectoryHeaderLength) {
+        return;
+    }
+    header.versionMadeBy = readUint16();
+    header.versionNeeded = readUint16();
+    header.flags = readUint16();
+    header.compressionMethod = readUint16();
+    header.modifiedTime = readUint16();
+    header.modifiedDate = readUint16();
+    header.crc32 = readUint32();
+    header.compressedSize = readUint32();
+    header.uncompressedSize = readUint32();
+    header.fileNameLength = readUint16();
+    header.extraFieldLength = readUint16();
+    header.fileCommentLength = readUint16();
+    header.diskNumberStart = readUint16();
+    header.internalAttributes = readUint16();
+    header.externalAttributes = readUint32();
+    header.localHeaderOffset = readUint32();
+}
+
+void ZipFileParser::readDataDescriptor(DataDescriptor& descriptor) {
+    descriptor = DataDescriptor{};
+    if (remaining() < dataDescriptorLength) {
+        return;
+    }
+    descriptor.crc32 = readUint32();
+    descriptor.compressedSize = readUint32();
+    descriptor.uncompressedSize = readUint32();
+}
+
+void ZipFileParser::readEndOfCentralDirectory(EndOfCentralDirectory& record) {
+    record = EndOfCentralDirectory{};
+    if (remaining() < endOfCentralDirectoryLength) {
+        return;
+    }
+    record.diskNumber = readUint16();
+    record.centralDirectoryDisk = readUint16();
+    record.entriesOnDisk = readUint16();
+    record.entriesInTotal = readUint16();
+    record.centralDirectorySize = readUint32();
+    record.centralDirectoryOffset = readUint32();
+    record.commentLength = readUint16();
+}
+
+void ZipFileParser::run() {
+    // The first look at the queue creates it; from then on a posted quit is kept.
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    if (HANDLE ready = std::exchange(queueReady, nullptr)) {
+        SetEvent(ready);
+    }
+    entryCount = 0;
+    running = true;
+    while (running && pumpMessages() && remaining() >= signatureLength) {
+        scanRecord(readUint32());
+    }
+    delete this;
+}
+
+// Bytes that are no known signature are stepped over four at a time.
+void ZipFileParser::scanRecord(std::uint32_t signature) {
+    switch (signature) {
+    case localFileHeaderSignature:
+        scanLocalFileHeader();
+        break;
+    case centralDirectoryHeaderSignature:
+        scanCentralDirectoryHeader();
+        break;
+    case dataDescriptorSignature: {
+        DataDescriptor descriptor;
+        readDataDescriptor(descriptor);
+        break;
+    }
+    case endOfCentralDirectorySignature:
+        scanEndOfCentralDirectory();
+        break;
+    default:
+        break;
+    }
+}
+
+void ZipFileParser::scanLocalFileHeader() {
+    LocalFileHeader header;
+    readLocalFileHeader(header);
+    skip(header.fileNameLength);
+    skip(header.extraFieldLength);
+    skip(header.compressedSize);
+    // The sizes follow the data, so the next record is found by its signature.
+    if (header.flags & dataDescriptorFlag) {
+        cursor += findSignature(dataDescriptorSignature);
+    }
+}
+
+void ZipFileParser::scanCentralDirectoryHeader() {
+    CentralDirectoryHeader header;
+    readCentralDirectoryHeader(header);
+    // A name that runs past the end gives the bytes that remain.
+    std::size_t nameLength = std::min<std::size_t>(header.fileNameLength, remaining());
+    const char* nameBytes = reinterpret_cast<const char*>(cursor);
+    bool isFolder = nameLength > 0 && nameBytes[nameLength - 1] == '/';
+    // A stored name ends at its first NUL byte, as it would in a terminated copy.
+    auto* end = static_cast<const char*>(std::memchr(nameBytes, 0, nameLength));
+    int textLength = static_cast<int>(end != nullptr ? end - nameBytes : nameLength);
+    unsigned codePage = (header.flags & utf8NameFlag) ? CP_UTF8 : CP_ACP;
+    StringT<wchar_t> name;
+    name.attach(StringConverter().toWide(nameBytes, textLength, codePage));
+    skip(header.fileNameLength);
+    StringT<wchar_t> date = dateText(header.modifiedDate, header.modifiedTime);
+    const wchar_t* nameText = name.getText() != nullptr ? name.getText() : L"";
+    if (isFolder) {
+        onFolder(nameText, date.getText());
+    } else {
+        bool encrypted = (header.flags & encryptedFlag) != 0;
+        ++entryCount;
+        ++(encrypted ? encryptedCount : plainCount);
+        onEntry(nameText, encrypted, date.getText(), header.uncompressedSize,
+                header.compressedSize);
+    }
+    skip(header.extraFieldLength);
+    skip(header.fileCommentLength);
+}
+
+void ZipFileParser::scanEndOfCentralDirectory() {
+    EndOfCentralDirectory record;
+    readEndOfCentralDirectory(record);
+    skip(record.commentLength);
+    StandardOutput::write("Completed\n");
+    running = false;
+}
+
+void ZipFileParser::onEntry(const wchar_t* name, bool encrypted, const wchar_t* dateText,
+                            std::uint32_t uncompressedSize, std::uint32_t) {
+    std::wstring line = name;
+    line += encrypted ? L"+ " : L" ";
+    line += dateText;
+    line += L" ";
+    line += std::to_wstring(uncompressedSize);
+    line += L"(Bytes)\n";
+    StandardOutput::write(line.c_str());
+}
+
+void ZipFileParser::onFolder(const wchar_t* name, const wchar_t* dateText) {
+    std::wstring line = name;
+    line += L" ";
+    line += dateText;
+    line += L"\n";
+    StandardOutput::write(line.c_str());
+}
+
+} // namespace KAV

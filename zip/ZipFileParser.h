@@ -1,0 +1,63 @@
+// Lists one ZIP archive: loads the whole file, then walks its records from the first byte on a
+// thread of its own and reports each central-directory entry through `onEntry` or `onFolder`.
+// The object lives on the heap and deletes itself when the scan ends.
+#pragma once
+
+#include "foundation/Thread.h"
+#include "zip/ZipRecords.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace KAV {
+
+// Posted to a scan thread to stop its scan.
+constexpr UINT WM_PARSER_QUIT = 3032;
+
+class ZipFileParser : public Thread {
+public:
+    ZipFileParser();
+    ~ZipFileParser() override;
+
+    // Reads the file into memory; 0 on success, otherwise throws a ZipLoadError code.
+    int load(const wchar_t* fileName);
+    void run() override;
+    // Resumes the scan and returns once the scan thread can receive WM_PARSER_QUIT.
+    DWORD start() override;
+
+    virtual void onEntry(const wchar_t* name, bool encrypted, const wchar_t* dateText,
+                         std::uint32_t uncompressedSize, std::uint32_t compressedSize);
+    virtual void onFolder(const wchar_t* name, const wchar_t* dateText);
+
+protected:
+    std::uint8_t* data = nullptr;
+    const std::uint8_t* cursor = nullptr;
+    const std::uint8_t* dataEnd = nullptr;
+    int entryCount = 0;
+    int encryptedCount = 0;
+    int plainCount = 0;
+    bool running = false;
+
+private:
+    std::size_t remaining() const { return static_cast<std::size_t>(dataEnd - cursor); }
+    std::uint16_t readUint16();
+    std::uint32_t readUint32();
+    void skip(std::size_t length);
+    std::size_t findSignature(std::uint32_t signature) const;
+    bool pumpMessages();
+
+    void readLocalFileHeader(LocalFileHeader& header);
+    void readCentralDirectoryHeader(CentralDirectoryHeader& header);
+    void readDataDescriptor(DataDescriptor& descriptor);
+    void readEndOfCentralDirectory(EndOfCentralDirectory& record);
+
+    void scanRecord(std::uint32_t signature);
+    void scanLocalFileHeader();
+    void scanCentralDirectoryHeader();
+    void scanEndOfCentralDirectory();
+
+    // Signalled by the scan thread once its message queue exists.
+    HANDLE queueReady = nullptr;
+};
+
+} // namespace KAV

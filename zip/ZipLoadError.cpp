@@ -1,0 +1,16 @@
+#include "zip/ZipLoadError.h"
+
+namespace KAV {
+
+const wchar_t* zipLoadErrorWord(int code) {
+    switch (code) {
+    case zipNoSignature:
+        return L"No Zip Signature";
+    case zipOpenError:
+        return L"Zip Open Error";
+    default:
+        return L"Unknown";
+    }
+}
+
+} // namespace KAV

@@ -1,0 +1,16 @@
+// The codes `ZipFileParser::load` throws, and the word the user is shown for each.
+#pragma once
+
+namespace KAV {
+
+enum ZipLoadError {
+    zipNoFileName = -5000,
+    zipFileMissing = -5001,
+    zipOpenError = -5002,
+    zipNoSignature = -5003,
+    zipFileTooShort = -5004,
+};
+
+const wchar_t* zipLoadErrorWord(int code);
+
+} // namespace KAV

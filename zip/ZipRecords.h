@@ -1,0 +1,73 @@
+// The ZIP records the scanner reads, their signatures and their lengths after the signature.
+// All fields are little-endian in the file.
+#pragma once
+
+#include <cstdint>
+
+namespace KAV {
+
+constexpr std::uint32_t localFileHeaderSignature = 0x04034B50;
+constexpr std::uint32_t centralDirectoryHeaderSignature = 0x02014B50;
+constexpr std::uint32_t dataDescriptorSignature = 0x08074B50;
+constexpr std::uint32_t endOfCentralDirectorySignature = 0x06054B50;
+
+constexpr std::size_t signatureLength = 4;
+constexpr std::size_t localFileHeaderLength = 26;
+constexpr std::size_t centralDirectoryHeaderLength = 42;
+constexpr std::size_t dataDescriptorLength = 12;
+constexpr std::size_t endOfCentralDirectoryLength = 18;
+
+// General-purpose flag bits.
+constexpr std::uint16_t encryptedFlag = 0x0001;
+constexpr std::uint16_t dataDescriptorFlag = 0x0008;
+constexpr std::uint16_t utf8NameFlag = 0x0800;
+
+struct LocalFileHeader {
+    std::uint16_t versionNeeded;
+    std::uint16_t flags;
+    std::uint16_t compressionMethod;
+    std::uint16_t modifiedTime;
+    std::uint16_t modifiedDate;
+    std::uint32_t crc32;
+    std::uint32_t compressedSize;
+    std::uint32_t uncompressedSize;
+    std::uint16_t fileNameLength;
+    std::uint16_t extraFieldLength;
+};
+
+struct CentralDirectoryHeader {
+    std::uint16_t versionMadeBy;
+    std::uint16_t versionNeeded;
+    std::uint16_t flags;
+    std::uint16_t compressionMethod;
+    std::uint16_t modifiedTime;
+    std::uint16_t modifiedDate;
+    std::uint32_t crc32;
+    std::uint32_t compressedSize;
+    std::uint32_t uncompressedSize;
+    std::uint16_t fileNameLength;
+    std::uint16_t extraFieldLength;
+    std::uint16_t fileCommentLength;
+    std::uint16_t diskNumberStart;
+    std::uint16_t internalAttributes;
+    std::uint32_t externalAttributes;
+    std::uint32_t localHeaderOffset;
+};
+
+struct DataDescriptor {
+    std::uint32_t crc32;
+    std::uint32_t compressedSize;
+    std::uint32_t uncompressedSize;
+};
+
+struct EndOfCentralDirectory {
+    std::uint16_t diskNumber;
+    std::uint16_t centralDirectoryDisk;
+    std::uint16_t entriesOnDisk;
+    std::uint16_t entriesInTotal;
+    std::uint32_t centralDirectorySize;
+    std::uint32_t centralDirectoryOffset;
+    std::uint16_t commentLength;
+};
+
+} // namespace KAV
