@@ -57,9 +57,11 @@ struct MessageQueue {
     std::deque<MSG> messages;
 };
 
-std::mutex registryMutex;
-std::map<DWORD, ThreadObject*> threads;
-std::map<DWORD, std::shared_ptr<MessageQueue>> queues;
+// Never destroyed: detached threads may still be ending while the process runs its exit code.
+std::mutex& registryMutex = *new std::mutex;
+std::map<DWORD, ThreadObject*>& threads = *new std::map<DWORD, ThreadObject*>;
+std::map<DWORD, std::shared_ptr<MessageQueue>>& queues =
+    *new std::map<DWORD, std::shared_ptr<MessageQueue>>;
 
 thread_local DWORD currentThreadId = 0;
 
@@ -223,11 +225,14 @@ BOOL SetEvent(HANDLE handle) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    // The waiter may close the event as soon as it sees the state change.
+    event->references++;
     {
         std::lock_guard<std::mutex> lock(event->mutex);
         event->state = true;
     }
     event->changed.notify_all();
+    release(event);
     return TRUE;
 }
 
