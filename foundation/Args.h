@@ -6,6 +6,7 @@
 #include "foundation/Object.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace KAV {
 
@@ -30,8 +31,13 @@ public:
     // Appends a pair, except that "style" and "exStyle" bits accumulate in one pair. A full list
     // drops the pair.
     Args& set(ArgKey key, ArgValue value);
-    Args& set(ArgKey key, const void* value) {
+    // Pointer values. Templates, so that a literal 0 still picks the integer form.
+    template <typename Pointee> Args& set(ArgKey key, Pointee* value) {
         return set(key, reinterpret_cast<ArgValue>(value));
+    }
+    template <typename Null, std::enable_if_t<std::is_null_pointer_v<Null>, int> = 0>
+    Args& set(ArgKey key, Null) {
+        return set(key, ArgValue{0});
     }
     // Overwrites the first pair with the key, or appends one.
     Args& replace(ArgKey key, ArgValue value);
@@ -44,8 +50,9 @@ public:
     bool get(ArgKey key, ArgValue& value) const;
 
     int getCount() const { return count; }
-    ArgKey getKey(int index) const { return pairs[index].key; }
-    ArgValue getValue(int index) const { return pairs[index].value; }
+    // The pair at a position; null and 0 outside the pairs in use.
+    ArgKey getKey(int index) const { return inUse(index) ? pairs[index].key : nullptr; }
+    ArgValue getValue(int index) const { return inUse(index) ? pairs[index].value : 0; }
 
 private:
     struct Pair {
@@ -53,6 +60,7 @@ private:
         ArgValue value;
     };
 
+    bool inUse(int index) const { return index >= 0 && index < count; }
     const Pair* find(ArgKey key) const;
     Args& append(ArgKey key, ArgValue value);
 

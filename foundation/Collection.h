@@ -14,11 +14,14 @@ public:
     virtual bool contains(Object* object) = 0;
 };
 
+// A mixed-in second base whose one slot is `sort`; objects are never deleted through it.
 class Sortable {
 public:
-    virtual ~Sortable() = default;
     // 0 sorts by descending `compare`, 1 by ascending; other orders leave the items as they are.
     virtual void sort(int order) = 0;
+
+protected:
+    ~Sortable() = default;
 };
 
 class List : public Collection, public Sortable {

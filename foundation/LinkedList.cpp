@@ -18,8 +18,10 @@ bool LinkedList::add(Object* object) {
     return true;
 }
 
+// Deletes an unlinked entry. An owned object that another entry still holds stays alive, so an
+// object added twice is deleted once, with its last entry.
 void LinkedList::deleteEntry(ListEntry* entry) {
-    if (!ownsObjects) {
+    if (!ownsObjects || contains(entry->object)) {
         entry->object = nullptr;
     }
     delete entry;
@@ -27,9 +29,9 @@ void LinkedList::deleteEntry(ListEntry* entry) {
 
 void LinkedList::clear() {
     while (head != nullptr) {
-        ListEntry* next = head->next;
-        deleteEntry(head);
-        head = next;
+        ListEntry* entry = head;
+        head = entry->next;
+        deleteEntry(entry);
     }
 }
 
@@ -69,6 +71,10 @@ void LinkedList::sort(int order) {
     for (int pass = 0; pass < count - 1; ++pass, current = current->next) {
         ListEntry* best = current;
         for (ListEntry* later = current->next; later != nullptr; later = later->next) {
+            // An entry without an object has nothing to compare with and is never picked.
+            if (later->object == nullptr) {
+                continue;
+            }
             int result = later->object->compare(best->object);
             if ((order == 0 && result > 0) || (order == 1 && result < 0)) {
                 best = later;

@@ -3,8 +3,10 @@
 #include "foundation/Exception.h"
 #include "foundation/StringConverter.h"
 
+#include <cstdint>
 #include <cwchar>
 #include <new>
+#include <utility>
 
 namespace KAV {
 
@@ -23,6 +25,34 @@ const wchar_t* textOf(Object* other) {
     }
     return nullptr;
 }
+
+// Reads a wide text as UTF-16 code units, so that texts order the same whatever the width of
+// wchar_t: where it holds whole code points, one above U+FFFF yields its two surrogates.
+struct CodeUnits {
+    const wchar_t* next;
+    std::uint32_t pendingLow = 0;
+
+    std::uint32_t take() {
+        if (pendingLow != 0) {
+            return std::exchange(pendingLow, 0);
+        }
+        auto unit = static_cast<std::uint32_t>(*next);
+        if (unit == 0) {
+            return 0;
+        }
+        ++next;
+        if constexpr (sizeof(wchar_t) == 2) {
+            return unit & 0xFFFF;
+        } else {
+            if (unit < 0x10000 || unit > 0x10FFFF) {
+                return unit;
+            }
+            unit -= 0x10000;
+            pendingLow = 0xDC00 + (unit & 0x3FF);
+            return 0xD800 + (unit >> 10);
+        }
+    }
+};
 
 } // namespace
 
@@ -58,14 +88,15 @@ int compare(const wchar_t* text, const wchar_t* other) {
     if (text == nullptr || other == nullptr) {
         return text == nullptr && other == nullptr ? 1 : 0;
     }
-    for (;; ++text, ++other) {
-        // Code units compare as unsigned 16-bit numbers, whatever the width of wchar_t.
-        auto mine = static_cast<unsigned>(*text) & 0xFFFF;
-        auto theirs = static_cast<unsigned>(*other) & 0xFFFF;
-        if (mine != theirs) {
-            return mine < theirs ? -1 : 1;
+    CodeUnits mine{text};
+    CodeUnits theirs{other};
+    for (;;) {
+        std::uint32_t left = mine.take();
+        std::uint32_t right = theirs.take();
+        if (left != right) {
+            return left < right ? -1 : 1;
         }
-        if (*text == 0) {
+        if (left == 0) {
             return 0;
         }
     }
@@ -81,14 +112,19 @@ StringT<wchar_t>::StringT(const wchar_t* source) {
 
 StringT<wchar_t>::StringT(const StringT& other) : StringT(other.text) {}
 
+// A copy takes the other string's state, unset included.
 StringT<wchar_t>& StringT<wchar_t>::operator=(const StringT& other) {
-    if (other.text != nullptr && !substitute(other.text)) {
+    if (other.text == nullptr) {
+        StringText::release(text, length);
+    } else if (!substitute(other.text)) {
         throw OutOfMemoryException(substitutionFailure, 0);
     }
     return *this;
 }
 
-StringT<wchar_t>::~StringT() { StringText::release(text, length); }
+StringT<wchar_t>::~StringT() {
+    StringText::release(text, length);
+}
 
 void StringT<wchar_t>::attach(wchar_t* buffer) {
     if (buffer == nullptr) {
@@ -125,7 +161,14 @@ String::String(const char* source) {
 
 String::String(const String& other) : String(other.text) {}
 
-String& String::operator=(const String& other) { return *this = other.text; }
+// A copy takes the other string's state, unset included; only a null text pointer is ignored.
+String& String::operator=(const String& other) {
+    if (other.text == nullptr) {
+        StringText::release(text, length);
+        return *this;
+    }
+    return *this = other.text;
+}
 
 String& String::operator=(const wchar_t* source) {
     if (source != nullptr && !substitute(source)) {
@@ -134,7 +177,9 @@ String& String::operator=(const wchar_t* source) {
     return *this;
 }
 
-String::~String() { StringText::release(text, length); }
+String::~String() {
+    StringText::release(text, length);
+}
 
 int String::compare(Object* other) {
     return other == nullptr ? 0 : StringText::compare(text, textOf(other));

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::size_t defaultStackSize = 1 << 20;
+constexpr std::size_t defaultStackSize = 2 << 20;
 thread_local DWORD lastError = 0;
 std::atomic<DWORD> nextThreadId{1};
 
@@ -133,7 +133,7 @@ std::uintptr_t _beginthreadex(void*, unsigned stackSize, unsigned (*start)(void*
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    // The default matches a Windows program's one megabyte rather than glibc's eight.
+    // The default is the two megabytes a MinGW program reserves, rather than glibc's eight.
     pthread_attr_setstacksize(&attributes, stackSize != 0 ? stackSize : defaultStackSize);
     {
         std::lock_guard<std::mutex> lock(registryMutex);
