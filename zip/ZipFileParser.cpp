@@ -40,9 +40,13 @@ long long fileLength(std::FILE* file) {
     return length;
 }
 
-// Reads a whole file into a new[] buffer; null when it cannot be opened, sized or read.
+// The most a 32-bit process can hold in one buffer. Longer files fail on every build alike,
+// before any memory is sought for them.
+constexpr long long largestFileLength = std::numeric_limits<std::int32_t>::max();
+
+// Reads a whole file into a new[] buffer; null when it is too large, cannot be allocated or read.
 std::uint8_t* readWholeFile(std::FILE* file, long long length) {
-    if (static_cast<unsigned long long>(length) > std::numeric_limits<std::size_t>::max() / 2) {
+    if (length > largestFileLength) {
         return nullptr;
     }
     auto size = static_cast<std::size_t>(length);
@@ -55,7 +59,7 @@ std::uint8_t* readWholeFile(std::FILE* file, long long length) {
 }
 
 // "%04d/%02d/%02d %d:%d" from a DOS date and time; nothing is validated.
-StringT<wchar_t> dateText(std::uint16_t date, std::uint16_t time) {
+StringT<wchar_t> dosDateText(std::uint16_t date, std::uint16_t time) {
     char text[128] = {};
     std::snprintf(text, sizeof text, "%04d/%02d/%02d %d:%d", (date >> 9) + 1980, (date >> 5) & 15,
                   date & 31, (time >> 11) & 31, (time >> 5) & 63);
@@ -299,16 +303,17 @@ void ZipFileParser::scanCentralDirectoryHeader() {
     StringT<wchar_t> name;
     name.attach(StringConverter().toWide(nameBytes, textLength, codePage));
     skip(header.fileNameLength);
-    StringT<wchar_t> date = dateText(header.modifiedDate, header.modifiedTime);
+    StringT<wchar_t> date = dosDateText(header.modifiedDate, header.modifiedTime);
+    // A text that could not be converted is passed as empty, never as null.
     const wchar_t* nameText = name.getText() != nullptr ? name.getText() : L"";
+    const wchar_t* dateText = date.getText() != nullptr ? date.getText() : L"";
     if (isFolder) {
-        onFolder(nameText, date.getText());
+        onFolder(nameText, dateText);
     } else {
         bool encrypted = (header.flags & encryptedFlag) != 0;
         ++entryCount;
         ++(encrypted ? encryptedCount : plainCount);
-        onEntry(nameText, encrypted, date.getText(), header.uncompressedSize,
-                header.compressedSize);
+        onEntry(nameText, encrypted, dateText, header.uncompressedSize, header.compressedSize);
     }
     skip(header.extraFieldLength);
     skip(header.fileCommentLength);
