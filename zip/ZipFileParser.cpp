@@ -22,6 +22,10 @@ std::uint32_t littleEndian32(const std::uint8_t* bytes) {
            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
+std::uint64_t littleEndian64(const std::uint8_t* bytes) {
+    return littleEndian32(bytes) | static_cast<std::uint64_t>(littleEndian32(bytes + 4)) << 32;
+}
+
 // The length of an open file, or -1 when it cannot be told.
 long long fileLength(std::FILE* file) {
 #ifdef _WIN32
@@ -145,9 +149,9 @@ std::uint32_t ZipFileParser::readUint32() {
 }
 
 // Skips a variable-length item only when it lies wholly inside the data.
-void ZipFileParser::skip(std::size_t length) {
+void ZipFileParser::skip(std::uint64_t length) {
     if (length <= remaining()) {
-        cursor += length;
+        cursor += static_cast<std::size_t>(length);
     }
 }
 
@@ -281,12 +285,39 @@ void ZipFileParser::scanLocalFileHeader() {
     LocalFileHeader header;
     readLocalFileHeader(header);
     skip(header.fileNameLength);
+    std::uint64_t dataLength = localDataLength(header);
     skip(header.extraFieldLength);
-    skip(header.compressedSize);
+    skip(dataLength);
     // The sizes follow the data, so the next record is found by its signature.
     if (header.flags & dataDescriptorFlag) {
         cursor += findSignature(dataDescriptorSignature);
     }
+}
+
+// The compressed size, from the ZIP64 extra field (at the cursor) when the header's own field says
+// it is there: Info-ZIP writes such headers for data read from a pipe, and skipping all ones
+// instead would leave the walk inside the data, missing every later record.
+std::uint64_t ZipFileParser::localDataLength(const LocalFileHeader& header) const {
+    if (header.compressedSize != zip64SizeMarker || header.extraFieldLength > remaining()) {
+        return header.compressedSize;
+    }
+    // The uncompressed size comes first, when it is there too.
+    std::size_t offset = header.uncompressedSize == zip64SizeMarker ? zip64SizeLength : 0;
+    const std::uint8_t* field = cursor;
+    const std::uint8_t* end = cursor + header.extraFieldLength;
+    while (static_cast<std::size_t>(end - field) >= extraFieldHeaderLength) {
+        auto id = static_cast<std::uint16_t>(field[0] | field[1] << 8);
+        auto size = static_cast<std::size_t>(field[2] | field[3] << 8);
+        field += extraFieldHeaderLength;
+        if (size > static_cast<std::size_t>(end - field)) {
+            break;
+        }
+        if (id == zip64ExtraFieldId && size >= offset + zip64SizeLength) {
+            return littleEndian64(field + offset);
+        }
+        field += size;
+    }
+    return header.compressedSize;
 }
 
 void ZipFileParser::scanCentralDirectoryHeader() {

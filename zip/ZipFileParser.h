@@ -42,7 +42,8 @@ private:
     std::size_t remaining() const { return static_cast<std::size_t>(dataEnd - cursor); }
     std::uint16_t readUint16();
     std::uint32_t readUint32();
-    void skip(std::size_t length);
+    void skip(std::uint64_t length);
+    std::uint64_t localDataLength(const LocalFileHeader& header) const;
     std::size_t findSignature(std::uint32_t signature) const;
     bool pumpMessages();
 

@@ -17,6 +17,12 @@ constexpr std::size_t centralDirectoryHeaderLength = 42;
 constexpr std::size_t dataDescriptorLength = 12;
 constexpr std::size_t endOfCentralDirectoryLength = 18;
 
+// A ZIP64 extra field holds the sizes whose 32-bit fields are all ones.
+constexpr std::uint16_t zip64ExtraFieldId = 0x0001;
+constexpr std::uint32_t zip64SizeMarker = 0xFFFFFFFF;
+constexpr std::size_t extraFieldHeaderLength = 4;
+constexpr std::size_t zip64SizeLength = 8;
+
 // General-purpose flag bits.
 constexpr std::uint16_t encryptedFlag = 0x0001;
 constexpr std::uint16_t dataDescriptorFlag = 0x0008;

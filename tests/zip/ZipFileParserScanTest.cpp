@@ -50,6 +50,24 @@ CentralRecord withCommentLength(const std::string& name, std::uint16_t length) {
 // four-byte walk over unknown bytes stays in step with the records.
 const std::string hiddenRecord = centralRecordBytes({"zz"});
 
+std::string littleEndian(std::uint64_t value, int width) {
+    std::string bytes;
+    for (int index = 0; index < width; ++index) {
+        bytes.push_back(static_cast<char>(value >> (8 * index)));
+    }
+    return bytes;
+}
+
+// A local header whose sizes are in a ZIP64 extra field, as Info-ZIP writes for piped input.
+std::string zip64LocalRecord(const std::string& name, const std::string& data) {
+    std::string extra = littleEndian(KAV::zip64ExtraFieldId, 2) + littleEndian(16, 2) +
+                        littleEndian(data.size(), 8) + littleEndian(data.size(), 8);
+    return littleEndian(KAV::localFileHeaderSignature, 4) + littleEndian(45, 2) +
+           std::string(8, '\0') + littleEndian(0, 4) + littleEndian(KAV::zip64SizeMarker, 4) +
+           littleEndian(KAV::zip64SizeMarker, 4) + littleEndian(name.size(), 2) +
+           littleEndian(extra.size(), 2) + name + extra + data;
+}
+
 struct ScanCase {
     const char* name;
     std::vector<std::uint8_t> archive;
@@ -119,6 +137,16 @@ const ScanCase walkCases[] = {
          .end()
          .bytes(),
      {file(L"a1"), file(L"b1"), file(L"c1")},
+     true},
+    {"Zip64LocalSizesJumpTheData",
+     ZipArchiveBuilder()
+         .raw(zip64LocalRecord("a1", hiddenRecord + "odd"))
+         .raw(zip64LocalRecord("b1", "x"))
+         .central({"a1"})
+         .central({"b1"})
+         .end()
+         .bytes(),
+     {file(L"a1"), file(L"b1")},
      true},
     {"CompressedDataIsJumped",
      ZipArchiveBuilder().local({"a1", 0, hiddenRecord}).central({"a1"}).end().bytes(),
