@@ -13,16 +13,8 @@
 
 namespace KAV::Test {
 
-using Pairs = std::vector<std::pair<ArgKey, ArgValue>>;
-
 inline ArgValue text(const wchar_t* value) {
     return reinterpret_cast<ArgValue>(value);
-}
-
-inline void fill(Args& args, const Pairs& pairs) {
-    for (const auto& [key, value] : pairs) {
-        args.set(key, value);
-    }
 }
 
 // A visible top-level composite, shown without activation; the pairs come first, so they win
@@ -47,26 +39,6 @@ inline std::unique_ptr<View> makeControl(View& parent, const wchar_t* className,
     args.set(Key::style, WS_CHILD | WS_VISIBLE | style);
     args.set(Key::x, 10).set(Key::y, 10).set(Key::width, 80).set(Key::height, 24);
     return std::make_unique<View>(&parent, L"", args);
-}
-
-struct Rectangle {
-    int x;
-    int y;
-    int width;
-    int height;
-    bool operator==(const Rectangle& other) const {
-        return x == other.x && y == other.y && width == other.width && height == other.height;
-    }
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Rectangle& r) {
-    return out << r.x << "," << r.y << " " << r.width << "x" << r.height;
-}
-
-inline Rectangle geometryOf(View& view) {
-    Rectangle r = {};
-    view.getGeometry(r.x, r.y, r.width, r.height);
-    return r;
 }
 
 inline Rectangle clientOf(HWND window) {

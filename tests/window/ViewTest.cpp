@@ -11,34 +11,6 @@
 namespace KAV::Test {
 namespace {
 
-using Pairs = std::vector<std::pair<ArgKey, ArgValue>>;
-
-struct Rectangle {
-    int x;
-    int y;
-    int width;
-    int height;
-    bool operator==(const Rectangle& other) const {
-        return x == other.x && y == other.y && width == other.width && height == other.height;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Rectangle& r) {
-    return out << r.x << "," << r.y << " " << r.width << "x" << r.height;
-}
-
-Rectangle geometryOf(View& view) {
-    Rectangle r = {};
-    view.getGeometry(r.x, r.y, r.width, r.height);
-    return r;
-}
-
-void fill(Args& args, const Pairs& pairs) {
-    for (const auto& [key, value] : pairs) {
-        args.set(key, value);
-    }
-}
-
 // A top-level frame with a caption, so that client and screen coordinates differ. Hidden unless
 // a case needs painting: every shown top-level window costs seconds under a display without a
 // window manager.

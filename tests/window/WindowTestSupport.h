@@ -4,10 +4,13 @@
 
 #include "foundation/Platform.h"
 #include "window/Application.h"
+#include "window/View.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace KAV::Test {
@@ -16,6 +19,34 @@ namespace KAV::Test {
 constexpr int watchdogExitCode = 99;
 
 Application& application();
+
+using Pairs = std::vector<std::pair<ArgKey, ArgValue>>;
+
+inline void fill(Args& args, const Pairs& pairs) {
+    for (const auto& [key, value] : pairs) {
+        args.set(key, value);
+    }
+}
+
+struct Rectangle {
+    int x;
+    int y;
+    int width;
+    int height;
+    bool operator==(const Rectangle& other) const {
+        return x == other.x && y == other.y && width == other.width && height == other.height;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Rectangle& r) {
+    return out << r.x << "," << r.y << " " << r.width << "x" << r.height;
+}
+
+inline Rectangle geometryOf(View& view) {
+    Rectangle r = {};
+    view.getGeometry(r.x, r.y, r.width, r.height);
+    return r;
+}
 
 // Handles whatever waits in this thread's queue and drops quit messages.
 void drainMessages();
