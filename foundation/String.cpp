@@ -15,17 +15,6 @@ namespace {
 const char* const creationFailure = "String::String,1,Failed to create a string";
 const char* const substitutionFailure = "Failed to substitue a string";
 
-// The other side of a comparison is either string class.
-const wchar_t* textOf(Object* other) {
-    if (auto* string = dynamic_cast<String*>(other)) {
-        return string->getText();
-    }
-    if (auto* string = dynamic_cast<StringT<wchar_t>*>(other)) {
-        return string->getText();
-    }
-    return nullptr;
-}
-
 // Reads a wide text as UTF-16 code units, so that texts order the same whatever the width of
 // wchar_t: where it holds whole code points, one above U+FFFF yields its two surrogates.
 struct CodeUnits {
@@ -54,37 +43,8 @@ struct CodeUnits {
     }
 };
 
-} // namespace
-
-namespace StringText {
-
-bool substitute(wchar_t*& text, int& length, const wchar_t* source) {
-    if (source == nullptr) {
-        return false;
-    }
-    std::size_t count = std::wcslen(source);
-    wchar_t* copy = new (std::nothrow) wchar_t[count + 1];
-    if (copy == nullptr) {
-        return false;
-    }
-    std::wmemcpy(copy, source, count + 1);
-    release(text, length);
-    text = copy;
-    length = static_cast<int>(count);
-    return true;
-}
-
-// Clears the contents before freeing them, so no text lingers in freed memory.
-void release(wchar_t*& text, int& length) {
-    if (text != nullptr) {
-        std::wmemset(text, 0, static_cast<std::size_t>(length));
-        delete[] text;
-    }
-    text = nullptr;
-    length = 0;
-}
-
-int compare(const wchar_t* text, const wchar_t* other) {
+// Compares two texts code unit by code unit; unset texts are not ordered.
+int compareTexts(const wchar_t* text, const wchar_t* other) {
     if (text == nullptr || other == nullptr) {
         return text == nullptr && other == nullptr ? 1 : 0;
     }
@@ -102,50 +62,58 @@ int compare(const wchar_t* text, const wchar_t* other) {
     }
 }
 
-} // namespace StringText
+} // namespace
 
-StringT<wchar_t>::StringT(const wchar_t* source) {
+WideText::WideText(const wchar_t* source) {
     if (source != nullptr && !substitute(source)) {
         throw OutOfMemoryException(creationFailure, 0);
     }
 }
 
-StringT<wchar_t>::StringT(const StringT& other) : StringT(other.text) {}
+bool WideText::substitute(const wchar_t* source) {
+    if (source == nullptr) {
+        return false;
+    }
+    std::size_t count = std::wcslen(source);
+    wchar_t* copy = new (std::nothrow) wchar_t[count + 1];
+    if (copy == nullptr) {
+        return false;
+    }
+    std::wmemcpy(copy, source, count + 1);
+    release();
+    text = copy;
+    length = static_cast<int>(count);
+    return true;
+}
 
-// A copy takes the other string's state, unset included.
-StringT<wchar_t>& StringT<wchar_t>::operator=(const StringT& other) {
+void WideText::release() {
+    if (text != nullptr) {
+        std::wmemset(text, 0, static_cast<std::size_t>(length));
+        delete[] text;
+    }
+    text = nullptr;
+    length = 0;
+}
+
+void WideText::copyFrom(const WideText& other) {
     if (other.text == nullptr) {
-        StringText::release(text, length);
+        release();
     } else if (!substitute(other.text)) {
         throw OutOfMemoryException(substitutionFailure, 0);
     }
-    return *this;
 }
 
-StringT<wchar_t>::~StringT() {
-    StringText::release(text, length);
+int WideText::compare(Object* other) {
+    auto* string = dynamic_cast<WideText*>(other);
+    return string == nullptr ? 0 : compareTexts(text, string->text);
 }
 
 void StringT<wchar_t>::attach(wchar_t* buffer) {
-    if (buffer == nullptr) {
-        StringText::release(text, length);
-        return;
-    }
     if (buffer != text) {
-        StringText::release(text, length);
+        release();
     }
     text = buffer;
-    length = static_cast<int>(std::wcslen(buffer));
-}
-
-int StringT<wchar_t>::compare(Object* other) {
-    return other == nullptr ? 0 : StringText::compare(text, textOf(other));
-}
-
-String::String(const wchar_t* source) {
-    if (source != nullptr && !substitute(source)) {
-        throw OutOfMemoryException(creationFailure, 0);
-    }
+    length = buffer != nullptr ? static_cast<int>(std::wcslen(buffer)) : 0;
 }
 
 String::String(const char* source) {
@@ -159,30 +127,11 @@ String::String(const char* source) {
     }
 }
 
-String::String(const String& other) : String(other.text) {}
-
-// A copy takes the other string's state, unset included; only a null text pointer is ignored.
-String& String::operator=(const String& other) {
-    if (other.text == nullptr) {
-        StringText::release(text, length);
-        return *this;
-    }
-    return *this = other.text;
-}
-
 String& String::operator=(const wchar_t* source) {
     if (source != nullptr && !substitute(source)) {
         throw OutOfMemoryException(substitutionFailure, 0);
     }
     return *this;
-}
-
-String::~String() {
-    StringText::release(text, length);
-}
-
-int String::compare(Object* other) {
-    return other == nullptr ? 0 : StringText::compare(text, textOf(other));
 }
 
 } // namespace KAV

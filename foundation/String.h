@@ -5,57 +5,62 @@
 
 namespace KAV {
 
-// The mechanics both string classes share; each works on a (text, length) pair.
-namespace StringText {
-bool substitute(wchar_t*& text, int& length, const wchar_t* source);
-void release(wchar_t*& text, int& length);
-int compare(const wchar_t* text, const wchar_t* other);
-} // namespace StringText
-
-template <typename Char> class StringT;
-
-template <> class StringT<wchar_t> : public Object {
+// The layout and mechanics both string classes share: the length in code units and the text.
+class WideText : public Object {
 public:
-    StringT() = default;
-    explicit StringT(const wchar_t* text);
-    StringT(const StringT& other);
-    StringT& operator=(const StringT& other);
-    ~StringT() override;
-
-    bool substitute(const wchar_t* source) { return StringText::substitute(text, length, source); }
-    // Takes ownership of a buffer allocated with new[]; null makes the string unset.
-    void attach(wchar_t* buffer);
+    // Copies `source` in; false, with the text unchanged, when it is null or cannot be copied.
+    bool substitute(const wchar_t* source);
+    // Orders by UTF-16 code unit, no case folding; 0 against null.
     int compare(Object* other) override;
 
     const wchar_t* getText() const { return text; }
     int getLength() const { return length; }
 
-private:
+protected:
+    WideText() = default;
+    // Throws OutOfMemoryException when a non-null text cannot be copied.
+    explicit WideText(const wchar_t* source);
+    WideText(const WideText& other) : WideText(other.text) {}
+    ~WideText() override { release(); }
+
+    // Takes the other string's state, unset included.
+    void copyFrom(const WideText& other);
+    // Clears the contents before freeing them, so no text lingers in freed memory.
+    void release();
+
     int length = 0;
     wchar_t* text = nullptr;
 };
 
-class String : public Object {
+template <typename Char> class StringT;
+
+template <> class StringT<wchar_t> : public WideText {
+public:
+    StringT() = default;
+    explicit StringT(const wchar_t* source) : WideText(source) {}
+    StringT(const StringT& other) = default;
+    StringT& operator=(const StringT& other) {
+        copyFrom(other);
+        return *this;
+    }
+
+    // Takes ownership of a buffer allocated with new[]; null makes the string unset.
+    void attach(wchar_t* buffer);
+};
+
+class String : public WideText {
 public:
     String() = default;
-    String(const wchar_t* text);
+    String(const wchar_t* source) : WideText(source) {}
     // Converts from the ANSI code page.
-    String(const char* text);
-    String(const String& other);
-    String& operator=(const String& other);
+    String(const char* source);
+    String(const String& other) = default;
+    String& operator=(const String& other) {
+        copyFrom(other);
+        return *this;
+    }
     // Null leaves the string as it was.
     String& operator=(const wchar_t* source);
-    ~String() override;
-
-    bool substitute(const wchar_t* source) { return StringText::substitute(text, length, source); }
-    int compare(Object* other) override;
-
-    const wchar_t* getText() const { return text; }
-    int getLength() const { return length; }
-
-private:
-    int length = 0;
-    wchar_t* text = nullptr;
 };
 
 } // namespace KAV
