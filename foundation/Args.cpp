@@ -6,7 +6,9 @@ namespace KAV {
 
 Args::Args() : capacity(maximumPairs), count(0), pairs(new Pair[maximumPairs]) {}
 
-Args::~Args() { delete[] pairs; }
+Args::~Args() {
+    delete[] pairs;
+}
 
 const Args::Pair* Args::find(ArgKey key) const {
     for (int index = 0; index < count; ++index) {

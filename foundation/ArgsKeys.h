@@ -2,6 +2,7 @@
 // lists compare keys by identity, so every user names the constant, never a text literal.
 #pragma once
 
+// clang-format off
 #define KAV_ARGS_KEYS(KEY) \
     KEY(accessMode) KEY(acceleratorName) KEY(acceptFiles) KEY(activateCallback) KEY(alignment) \
     KEY(applyCallback) KEY(armCallback) KEY(background) KEY(beginEditCallback) KEY(bitmap) \
@@ -52,6 +53,7 @@
     KEY(deltaPosCallback) KEY(imageName) KEY(xImageSize) KEY(yImageSize) KEY(keyInCallback) \
     KEY(centering) KEY(useDefaultFont) KEY(gradientBaseColor) KEY(pointSize) KEY(link) KEY(iconId) \
     KEY(iconName) KEY(charSet) KEY(url)
+// clang-format on
 
 namespace KAV {
 namespace Key {

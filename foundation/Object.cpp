@@ -2,10 +2,14 @@
 
 namespace KAV {
 
-int Object::compare(Object*) { return 0; }
+int Object::compare(Object*) {
+    return 0;
+}
 
 void Object::display() {}
 
-const char* Object::getClassName() { return "Object"; }
+const char* Object::getClassName() {
+    return "Object";
+}
 
 } // namespace KAV

@@ -24,7 +24,9 @@ bool writeToConsole(std::FILE* stream, const wchar_t* text) {
     return true;
 }
 #else
-bool writeToConsole(std::FILE*, const wchar_t*) { return false; }
+bool writeToConsole(std::FILE*, const wchar_t*) {
+    return false;
+}
 #endif
 
 void writeWide(std::FILE* stream, const wchar_t* text) {
@@ -42,7 +44,9 @@ void writeWide(std::FILE* stream, const wchar_t* text) {
 
 } // namespace
 
-void StandardOutput::write(const wchar_t* text) { writeWide(stdout, text); }
+void StandardOutput::write(const wchar_t* text) {
+    writeWide(stdout, text);
+}
 
 void StandardOutput::write(const char* text) {
     if (text != nullptr) {
@@ -50,6 +54,8 @@ void StandardOutput::write(const char* text) {
     }
 }
 
-void StandardOutput::writeError(const wchar_t* text) { writeWide(stderr, text); }
+void StandardOutput::writeError(const wchar_t* text) {
+    writeWide(stderr, text);
+}
 
 } // namespace KAV

@@ -37,6 +37,8 @@ Thread::~Thread() {
 
 void Thread::run() {}
 
-DWORD Thread::start() { return ResumeThread(handle); }
+DWORD Thread::start() {
+    return ResumeThread(handle);
+}
 
 } // namespace KAV

@@ -10,7 +10,8 @@ namespace KAV {
 
 class Thread : public Object {
 public:
-    // A stack size of 0 means the default. Throws InvalidHandleException when no thread can be made.
+    // A stack size of 0 means the default. Throws InvalidHandleException when no thread can be
+    // made.
     Thread(unsigned stackSize, std::intptr_t parameter);
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;

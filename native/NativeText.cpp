@@ -107,8 +107,8 @@ int deliver(const Text& text, Unit* target, int targetLength) {
 
 } // namespace
 
-int MultiByteToWideChar(UINT codePage, DWORD, const char* source, int sourceLength,
-                        wchar_t* target, int targetLength) {
+int MultiByteToWideChar(UINT codePage, DWORD, const char* source, int sourceLength, wchar_t* target,
+                        int targetLength) {
     if (source == nullptr || sourceLength == 0 || (codePage != CP_ACP && codePage != CP_UTF8)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -121,8 +121,8 @@ int MultiByteToWideChar(UINT codePage, DWORD, const char* source, int sourceLeng
     return deliver(text, target, targetLength);
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD, const wchar_t* source, int sourceLength,
-                        char* target, int targetLength, const char*, BOOL* usedDefaultChar) {
+int WideCharToMultiByte(UINT codePage, DWORD, const wchar_t* source, int sourceLength, char* target,
+                        int targetLength, const char*, BOOL* usedDefaultChar) {
     if (source == nullptr || sourceLength == 0 || codePage != CP_UTF8) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -140,4 +140,6 @@ int WideCharToMultiByte(UINT codePage, DWORD, const wchar_t* source, int sourceL
     return deliver(text, target, targetLength);
 }
 
-LONG GetDialogBaseUnits() { return (16 << 16) | 8; }
+LONG GetDialogBaseUnits() {
+    return (16 << 16) | 8;
+}

@@ -109,11 +109,17 @@ void* threadMain(void* parameter) {
 
 } // namespace
 
-DWORD GetLastError() { return lastError; }
+DWORD GetLastError() {
+    return lastError;
+}
 
-void SetLastError(DWORD error) { lastError = error; }
+void SetLastError(DWORD error) {
+    lastError = error;
+}
 
-void Sleep(DWORD milliseconds) { usleep(static_cast<useconds_t>(milliseconds) * 1000); }
+void Sleep(DWORD milliseconds) {
+    usleep(static_cast<useconds_t>(milliseconds) * 1000);
+}
 
 DWORD GetCurrentThreadId() {
     if (currentThreadId == 0) {
@@ -268,6 +274,10 @@ BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 // Thread messages have no window, so there is nothing to translate or dispatch to.
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG*) {
+    return FALSE;
+}
 
-LRESULT DispatchMessageW(const MSG*) { return 0; }
+LRESULT DispatchMessageW(const MSG*) {
+    return 0;
+}

@@ -64,9 +64,8 @@ DWORD GetLastError();
 void SetLastError(DWORD error);
 void Sleep(DWORD milliseconds);
 
-std::uintptr_t _beginthreadex(void* security, unsigned stackSize,
-                              unsigned (*start)(void*), void* argument, unsigned flags,
-                              unsigned* threadId);
+std::uintptr_t _beginthreadex(void* security, unsigned stackSize, unsigned (*start)(void*),
+                              void* argument, unsigned flags, unsigned* threadId);
 DWORD ResumeThread(HANDLE thread);
 DWORD GetCurrentThreadId();
 HANDLE OpenThread(DWORD access, BOOL inherit, DWORD threadId);

@@ -47,7 +47,9 @@ int usage() {
 } // namespace
 
 #ifdef _WIN32
-int wmain(int argc, wchar_t** argv) { return argc == 2 ? scan(argv[1]) : usage(); }
+int wmain(int argc, wchar_t** argv) {
+    return argc == 2 ? scan(argv[1]) : usage();
+}
 #else
 int main(int argc, char** argv) {
     if (argc != 2) {
