@@ -3,6 +3,8 @@
 #include "window/View.h"
 #include "window/WindowProcedure.h"
 
+#include <vfw.h>
+
 #include <cctype>
 #include <functional>
 
@@ -45,6 +47,15 @@ TEST(StartUpTest, RichEditComesFromTheSystemFolderNotFromBesideTheProgram) {
     ASSERT_NE(richEditModule, nullptr);
     EXPECT_TRUE(sameText(directoryOf(moduleFileName(richEditModule)), systemDirectory()));
     EXPECT_EQ(GetProcAddress(richEditModule, "plantedRichEditMarker"), nullptr);
+}
+
+TEST(StartUpTest, StartsWindowsSocketsAndRegistersTheMciWindowClass) {
+    EXPECT_EQ(instanceHandle, GetModuleHandleW(nullptr));
+    WNDCLASSW windowClass = {};
+    EXPECT_TRUE(GetClassInfoW(instanceHandle, MCIWND_WINDOW_CLASS, &windowClass));
+    // Socket calls answer WSANOTINITIALISED until start-up has run WSAStartup.
+    char host[256] = {};
+    EXPECT_EQ(gethostname(host, sizeof host), 0) << WSAGetLastError();
 }
 
 TEST(StartUpTest, ApplicationCreatedTheRegistry) {

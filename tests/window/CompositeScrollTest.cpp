@@ -146,6 +146,21 @@ TEST_F(CompositeScrollTest, BuiltInScrollingMovesTheChildrenByTheDelta) {
     EXPECT_EQ(geometryOf(child), (Rectangle{-8, 20, 30, 30}));
 }
 
+TEST_F(CompositeScrollTest, OwnScrollCallbackReplacesTheBuiltInScrolling) {
+    Args args;
+    args.set(Key::style, WS_CHILD | WS_VISIBLE);
+    args.set(Key::x, 10).set(Key::y, 20).set(Key::width, 30).set(Key::height, 30);
+    View child(frame.get(), L"", args);
+    record();
+
+    SendMessageW(frameWindow(), WM_VSCROLL, SB_LINEDOWN, 0);
+    SendMessageW(frameWindow(), WM_HSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(recorder.calls.size(), 2u);
+    EXPECT_EQ(positionOf(frameWindow(), SB_VERT), 2);
+    EXPECT_EQ(positionOf(frameWindow(), SB_HORZ), 18);
+    EXPECT_EQ(geometryOf(child), (Rectangle{10, 20, 30, 30}));
+}
+
 // Drags the thumb of the vertical bar down by `pixels` with real mouse messages: the button-up
 // and the move are queued first, so that the system's tracking loop finds them.
 void dragVerticalThumb(HWND window, int pixels) {

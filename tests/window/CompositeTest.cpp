@@ -1,5 +1,6 @@
 // Composite windows: style keys, layout of the children, focus across deactivation, the default
 // font and the window icon.
+#include "foundation/Exception.h"
 #include "tests/window/CompositeTestSupport.h"
 #include "window/LayoutManager.h"
 
@@ -87,7 +88,34 @@ TEST_F(CompositeCreateTest, CreateWithoutWindowRegistersAllButActivation) {
         EXPECT_NE(composite.getHandlers().find(message), nullptr) << message;
     }
     EXPECT_EQ(composite.getHandlers().find(WM_ACTIVATE), nullptr);
-    EXPECT_NE(composite.getDefaultFont().getFontHandle(), nullptr);
+    const HFONT windowless = composite.getDefaultFont().getFontHandle();
+    EXPECT_NE(windowless, nullptr);
+
+    Args args;
+    args.set(Key::style, WS_POPUP);
+    ASSERT_TRUE(composite.create(nullptr, L"later", args));
+    EXPECT_NE(composite.getDefaultFont().getFontHandle(), windowless);
+    EXPECT_EQ(GetObjectType(windowless), 0u) << "the replaced default font is deleted";
+}
+
+TEST_F(CompositeCreateTest, FailedCreateStillPreparesTheViewAndTheConstructorThrows) {
+    const Pairs pairs = {{Key::className, text(L"KavNoSuchComposite")},
+                         {Key::predefined, 1},
+                         {Key::pageIncrement, 40}};
+    MessageBoxCloser closer;
+    Composite composite;
+    Args args;
+    fill(args, pairs);
+    EXPECT_FALSE(composite.create(nullptr, L"", args));
+    EXPECT_EQ(composite.getHwnd(), nullptr);
+    EXPECT_NE(composite.getHandlers().find(WM_ACTIVATE), nullptr);
+    EXPECT_EQ(composite.getFont(), &composite.getDefaultFont());
+    EXPECT_EQ(answerOf(composite, Key::pageIncrement), 40);
+
+    Args again;
+    fill(again, pairs);
+    EXPECT_THROW({ Composite thrown(nullptr, L"", again); }, InvalidWindowException);
+    EXPECT_EQ(closer.boxes().size(), 2u);
 }
 
 class CompositeLayoutTest : public CompositeWindowTest {
@@ -214,6 +242,14 @@ TEST_F(CompositeFontTest, DefaultFontIsTheMessageFontAndChildrenCanTakeIt) {
               font.getFontHandle());
 }
 
+TEST_F(CompositeFontTest, DestroyingTheCompositeDeletesItsDefaultFont) {
+    auto frame = makeFrame();
+    const HFONT font = frame->getDefaultFont().getFontHandle();
+    ASSERT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT));
+    frame.reset();
+    EXPECT_EQ(GetObjectType(font), 0u);
+}
+
 HICON windowIcon(HWND window, WPARAM kind) {
     return reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, kind, 0));
 }
@@ -272,6 +308,11 @@ TEST_F(CompositeIconTest, IconFileBecomesTheClassIcon) {
     EXPECT_EQ(classIcon(frame->getHwnd()), frame->getIcon());
     ICONINFO replaced = {};
     EXPECT_FALSE(GetIconInfo(first, &replaced)) << "the replaced icon is destroyed";
+
+    HICON last = frame->getIcon();
+    frame.reset();
+    ICONINFO destroyed = {};
+    EXPECT_FALSE(GetIconInfo(last, &destroyed)) << "the icon dies with the view";
 }
 
 TEST_F(CompositeIconTest, FileWithoutIconsChangesNothing) {

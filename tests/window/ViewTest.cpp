@@ -459,5 +459,15 @@ TEST(ViewDestructionTest, DestroyingATopLevelViewPostsNoQuit) {
     EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
+TEST_F(ParentTest, OnlyATopLevelWindowEndsTheLoopWhenItDies) {
+    auto child = makeChild({});
+    MSG message;
+    DestroyWindow(child->getHwnd());
+    EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    DestroyWindow(parent.getHwnd());
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 0u);
+}
+
 } // namespace
 } // namespace KAV::Test
