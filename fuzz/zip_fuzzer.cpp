@@ -17,8 +17,8 @@ namespace {
 // Reads every text the hooks receive, so a bad terminator or pointer shows under the sanitizers.
 class CheckingParser : public KAV::ZipFileParser {
 public:
-    void onEntry(const wchar_t* name, bool, const wchar_t* dateText, std::uint32_t,
-                 std::uint32_t) override {
+    void onEntry(const wchar_t* name, bool, const wchar_t* dateText, std::uint64_t,
+                 std::uint64_t) override {
         sink += std::wcslen(name) + std::wcslen(dateText) + static_cast<std::size_t>(entryCount);
     }
     void onFolder(const wchar_t* name, const wchar_t* dateText) override {

@@ -359,7 +359,7 @@ void ZipFileParser::scanEndOfCentralDirectory() {
 }
 
 void ZipFileParser::onEntry(const wchar_t* name, bool encrypted, const wchar_t* dateText,
-                            std::uint32_t uncompressedSize, std::uint32_t) {
+                            std::uint64_t uncompressedSize, std::uint64_t) {
     std::wstring line = name;
     line += encrypted ? L"+ " : L" ";
     line += dateText;

@@ -26,7 +26,7 @@ public:
     DWORD start() override;
 
     virtual void onEntry(const wchar_t* name, bool encrypted, const wchar_t* dateText,
-                         std::uint32_t uncompressedSize, std::uint32_t compressedSize);
+                         std::uint64_t uncompressedSize, std::uint64_t compressedSize);
     virtual void onFolder(const wchar_t* name, const wchar_t* dateText);
 
 protected:

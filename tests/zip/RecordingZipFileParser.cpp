@@ -47,7 +47,7 @@ void RecordingZipFileParser::record(const ReportedEntry& entry) {
 }
 
 void RecordingZipFileParser::onEntry(const wchar_t* name, bool encrypted, const wchar_t* dateText,
-                                     std::uint32_t uncompressedSize, std::uint32_t compressedSize) {
+                                     std::uint64_t uncompressedSize, std::uint64_t compressedSize) {
     record({name, false, encrypted, dateText, uncompressedSize, compressedSize});
     if (printing) {
         ZipFileParser::onEntry(name, encrypted, dateText, uncompressedSize, compressedSize);

@@ -17,8 +17,8 @@ struct ReportedEntry {
     bool folder = false;
     bool encrypted = false;
     std::wstring dateText;
-    std::uint32_t uncompressedSize = 0;
-    std::uint32_t compressedSize = 0;
+    std::uint64_t uncompressedSize = 0;
+    std::uint64_t compressedSize = 0;
 };
 
 bool operator==(const ReportedEntry& left, const ReportedEntry& right);
@@ -49,7 +49,7 @@ public:
     ~RecordingZipFileParser() override;
 
     void onEntry(const wchar_t* name, bool encrypted, const wchar_t* dateText,
-                 std::uint32_t uncompressedSize, std::uint32_t compressedSize) override;
+                 std::uint64_t uncompressedSize, std::uint64_t compressedSize) override;
     void onFolder(const wchar_t* name, const wchar_t* dateText) override;
 
 private:
