@@ -51,9 +51,7 @@ bool ComboBox::create(View* newParent, const wchar_t* name, Args& args) {
     args.applyStyles(styleTable, styleTableCount);
     args.set(Key::predefined, 1).set(Key::style, comboBoxDefaultStyle);
     args.set(Key::useDefaultFont, 1).set(Key::className, L"ComboBox");
-    const bool result = Primitive::create(newParent, name, args);
-    setValues(args);
-    return result;
+    return createWithValues(newParent, name, args);
 }
 
 const CallbackTableRow* ComboBox::getCallbackTable(int& count) {

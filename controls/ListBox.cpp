@@ -41,9 +41,7 @@ bool ListBox::create(View* newParent, const wchar_t* name, Args& args) {
     args.set(Key::predefined, 1).set(Key::style, listBoxDefaultStyle);
     args.set(Key::exStyle, WS_EX_CLIENTEDGE).set(Key::useDefaultFont, 1);
     args.set(Key::className, L"ListBox");
-    const bool result = Primitive::create(newParent, name, args);
-    setValues(args);
-    return result;
+    return createWithValues(newParent, name, args);
 }
 
 const CallbackTableRow* ListBox::getCallbackTable(int& count) {

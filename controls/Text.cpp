@@ -35,9 +35,7 @@ bool Text::create(View* newParent, const wchar_t* name, Args& args) {
     args.applyStyles(styleTable, styleTableCount);
     args.set(Key::style, textDefaultStyle).set(Key::exStyle, WS_EX_CLIENTEDGE);
     args.set(Key::predefined, 1).set(Key::useDefaultFont, 1).set(Key::className, L"Edit");
-    const bool result = Primitive::create(newParent, name, args);
-    setValues(args);
-    return result;
+    return createWithValues(newParent, name, args);
 }
 
 const CallbackTableRow* Text::getCallbackTable(int& count) {
