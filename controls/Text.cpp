@@ -80,6 +80,8 @@ void Text::append(const wchar_t* text) {
     redraw();
 }
 
+// The bounded formatting writes no further than the buffer and cuts a longer result; the last
+// unit is a terminator whatever it answers.
 void Text::appendFormatted(const char* format, ...) {
     auto buffer = std::make_unique<char[]>(formattedCapacity);
     va_list arguments;
