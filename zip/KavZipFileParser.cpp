@@ -1,12 +1,13 @@
 #include "zip/KavZipFileParser.h"
 
-#include "window/View.h"
+#include "controls/ListView.h"
 #include "zip/FileInfo.h"
 #include "zip/SystemImageList.h"
 
 #include <commctrl.h>
 
 #include <cwchar>
+#include <memory>
 #include <string>
 
 namespace KAV {
@@ -22,7 +23,11 @@ const wchar_t* lastComponent(const wchar_t* name) {
     return slash != nullptr ? slash + 1 : name;
 }
 
-// Sends one list-view item record to the list; the list copies the text before the call returns.
+std::shared_ptr<const EntryType> typeNamed(const wchar_t* name) {
+    return std::make_shared<const EntryType>(EntryType{name, {}});
+}
+
+// Sends one item record to the list; the list copies the text before the call returns.
 LRESULT sendItem(HWND list, UINT message, LVITEMW& item, const wchar_t* text) {
     item.pszText = const_cast<wchar_t*>(text);
     return SendMessageW(list, message, 0, reinterpret_cast<LPARAM>(&item));
@@ -30,20 +35,20 @@ LRESULT sendItem(HWND list, UINT message, LVITEMW& item, const wchar_t* text) {
 
 } // namespace
 
-KavZipFileParser::KavZipFileParser(View* listView, SystemImageList* imageList)
+KavZipFileParser::KavZipFileParser(ListView* listView, SystemImageList* imageList)
     : listView(listView), imageList(imageList) {}
 
 void KavZipFileParser::onEntry(const wchar_t* name, bool encrypted, const wchar_t* dateText,
                                std::uint64_t uncompressedSize, std::uint64_t compressedSize) {
     const wchar_t* shortName = lastComponent(name);
     FileInfo fileInfo;
-    bool typed = SHGetFileInfoW(shortName, 0, &fileInfo.info, sizeof fileInfo.info,
-                                SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES) != 0;
-    EntryRow row = {};
+    const bool typed = SHGetFileInfoW(shortName, 0, &fileInfo.info, sizeof fileInfo.info,
+                                      SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES) != 0;
+    EntryRow row;
     row.name = name;
     row.encrypted = encrypted;
     row.dateText = dateText;
-    row.typeName = typed ? fileInfo.info.szTypeName : L"";
+    row.type = typeNamed(typed ? fileInfo.info.szTypeName : L"");
     row.iconIndex = imageList->getIconIndex(shortName, FILE_ATTRIBUTE_NORMAL, 0);
     row.uncompressedSize = uncompressedSize;
     row.compressedSize = compressedSize;
@@ -51,11 +56,11 @@ void KavZipFileParser::onEntry(const wchar_t* name, bool encrypted, const wchar_
 }
 
 void KavZipFileParser::onFolder(const wchar_t* name, const wchar_t* dateText) {
-    EntryRow row = {};
+    EntryRow row;
     row.name = name;
     row.folder = true;
     row.dateText = dateText;
-    row.typeName = folderTypeName;
+    row.type = typeNamed(folderTypeName);
     row.iconIndex = imageList->getIconIndex(name, FILE_ATTRIBUTE_DIRECTORY, 0);
     addRow(row);
 }
@@ -69,14 +74,15 @@ void KavZipFileParser::addRow(const EntryRow& row) {
     item.iImage = row.iconIndex;
     item.lParam = row.encrypted ? 1 : 0;
     // The list places the row by its sort order; the cells go to the index it answers.
-    auto index = static_cast<int>(sendItem(list, LVM_INSERTITEMW, item, row.name));
+    const auto index = static_cast<int>(sendItem(list, LVM_INSERTITEMW, item, row.name.c_str()));
 
-    std::wstring uncompressedSize = std::to_wstring(row.uncompressedSize);
-    std::wstring compressedSize = std::to_wstring(row.compressedSize);
-    const wchar_t* cells[] = {row.encrypted ? encryptedMark : L"", row.dateText, row.typeName,
-                              uncompressedSize.c_str(), compressedSize.c_str()};
+    const std::wstring uncompressedSize = std::to_wstring(row.uncompressedSize);
+    const std::wstring compressedSize = std::to_wstring(row.compressedSize);
+    const wchar_t* cells[] = {row.encrypted ? encryptedMark : L"", row.dateText.c_str(),
+                              row.type->name.c_str(), uncompressedSize.c_str(),
+                              compressedSize.c_str()};
     // A folder's Size and Packed cells stay empty.
-    int cellCount = row.folder ? 3 : 5;
+    const int cellCount = row.folder ? 3 : 5;
     LVITEMW cell = {};
     cell.mask = LVIF_TEXT;
     cell.iItem = index;

@@ -2,32 +2,20 @@
 // the shell's small icon and type name for the entry's kind.
 #pragma once
 
+#include "zip/EntryRow.h"
 #include "zip/ZipFileParser.h"
 
 #include <cstdint>
 
 namespace KAV {
 
-class View;
+class ListView;
 class SystemImageList;
-
-// What one row of the entry list shows. The texts live only as long as the hook that made them.
-struct EntryRow {
-    const wchar_t* name;
-    bool folder;
-    bool encrypted;
-    const wchar_t* dateText;
-    const wchar_t* typeName;
-    int iconIndex;
-    // Not shown for folders.
-    std::uint64_t uncompressedSize;
-    std::uint64_t compressedSize;
-};
 
 class KavZipFileParser : public ZipFileParser {
 public:
     // The list and the image list are not owned and must outlive the scan.
-    KavZipFileParser(View* listView, SystemImageList* imageList);
+    KavZipFileParser(ListView* listView, SystemImageList* imageList);
 
     void onEntry(const wchar_t* name, bool encrypted, const wchar_t* dateText,
                  std::uint64_t uncompressedSize, std::uint64_t compressedSize) override;
@@ -37,7 +25,7 @@ private:
     // Puts one row into the list, which sorts it into place by its name.
     void addRow(const EntryRow& row);
 
-    View* listView;
+    ListView* listView;
     SystemImageList* imageList;
 };
 
