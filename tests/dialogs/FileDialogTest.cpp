@@ -1,7 +1,6 @@
 // The system Open and Save dialogs as the file dialog describes them, driven as a person would.
 #include "dialogs/FileDialog.h"
-#include "tests/dialogs/DialogDriver.h"
-#include "tests/window/WindowTestSupport.h"
+#include "tests/dialogs/DialogTestSupport.h"
 
 #include <dlgs.h>
 
@@ -97,9 +96,7 @@ class FileDialogTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        Args frameArgs;
-        frameArgs.set(Key::style, WS_POPUP);
-        frame = std::make_unique<View>(nullptr, L"owner", frameArgs);
+        frame = makeOwner();
     }
 
     // An Open dialog, or whatever the pairs make of it, that starts in the temporary folder.
