@@ -1,6 +1,9 @@
 #include "dialogs/PopupView.h"
 
 #include "controls/Button.h"
+#include "controls/ComboBox.h"
+#include "controls/ListBox.h"
+#include "controls/Text.h"
 #include "window/LayoutManager.h"
 
 namespace KAV {
@@ -27,6 +30,9 @@ struct ChildClass {
 
 const ChildClass childClasses[] = {
     {L"Button", nameByClass<Button>},
+    {L"Edit", nameByClass<Text>},
+    {L"ListBox", nameByClass<ListBox>},
+    {L"ComboBox", nameByClass<ComboBox>},
 };
 
 } // namespace

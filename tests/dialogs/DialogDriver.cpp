@@ -106,8 +106,12 @@ void type(HWND control, const std::wstring& text) {
     }
 }
 
+void click(HWND button) {
+    PostMessageW(button, BM_CLICK, 0, 0);
+}
+
 void press(HWND dialog, int buttonId) {
-    PostMessageW(GetDlgItem(dialog, buttonId), BM_CLICK, 0, 0);
+    click(GetDlgItem(dialog, buttonId));
 }
 
 } // namespace KAV::Test

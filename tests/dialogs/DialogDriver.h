@@ -52,6 +52,8 @@ std::function<bool(HWND)> ownedByWindowTitled(const std::wstring& title);
 HWND findDescendant(HWND window, int id, const std::wstring& className);
 // Types the text, character by character, into the control.
 void type(HWND control, const std::wstring& text);
+// Clicks the button.
+void click(HWND button);
 // Clicks the dialog's button with the id.
 void press(HWND dialog, int buttonId);
 

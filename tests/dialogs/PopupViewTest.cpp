@@ -119,6 +119,51 @@ TEST_F(PopupViewTest, ChildrenWithoutViewsAreCalledBackByTheirClass) {
     EXPECT_EQ(recorder.calls, (std::vector<std::intptr_t>{1, 2}));
 }
 
+// A child of one of the classes the popup knows, what a person does to it, and the callback name
+// that its class gives the notification that follows.
+struct NamedChildCase {
+    const wchar_t* className;
+    DWORD style;
+    void (*use)(HWND child);
+    ArgKey name;
+};
+
+void typeLetter(HWND edit) {
+    type(edit, L"k");
+}
+
+void clickFirstItem(HWND list) {
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"first"));
+    PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
+void typeIntoCombo(HWND combo) {
+    typeLetter(GetWindow(combo, GW_CHILD));
+}
+
+const NamedChildCase namedChildCases[] = {
+    {L"Edit", ES_AUTOHSCROLL, typeLetter, Key::changeCallback},
+    {L"ListBox", LBS_NOTIFY, clickFirstItem, Key::selChangeCallback},
+    {L"ComboBox", CBS_DROPDOWN | CBS_AUTOHSCROLL, typeIntoCombo, Key::editChangeCallback},
+};
+
+TEST_F(PopupViewTest, ChildrenOfTheControlClassesAreNamedByTheirTables) {
+    build({{Key::width, 300}, {Key::height, 200}});
+    noAction(&PopupView::popup, popup);
+    for (const NamedChildCase& testCase : namedChildCases) {
+        SCOPED_TRACE(testing::Message() << testCase.className);
+        HWND child = makeChild(popup, testCase.className, labelId, testCase.style);
+        CallbackRecorder recorder;
+        recorder.listen(popup, Key::activateCallback, child, 2);
+        recorder.listen(popup, testCase.name, child, 1);
+        testCase.use(child);
+        pumpMessages();
+        EXPECT_EQ(recorder.calls, (std::vector<std::intptr_t>{1}));
+        DestroyWindow(child);
+    }
+}
+
 TEST_F(PopupViewTest, EnterCallsTheFocusedButtonAndEscapeNothing) {
     build({{Key::width, 300}, {Key::height, 200}});
     HWND button = makeChild(popup, L"Button", buttonId, BS_PUSHBUTTON | WS_TABSTOP);
