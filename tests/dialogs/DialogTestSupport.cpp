@@ -27,6 +27,11 @@ void pumpUntilFinished(const DialogDriver& driver) {
     pumpMessages();
 }
 
+Rectangle centredOnScreen(int width, int height) {
+    return {(GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+            (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height};
+}
+
 void CallbackRecorder::listen(View& view, ArgKey name, HWND child, std::intptr_t data) {
     view.getCallbacks().add(name, windowSource(child), this,
                             callbackHandler(&CallbackRecorder::record), data);

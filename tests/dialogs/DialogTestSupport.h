@@ -19,6 +19,20 @@ void pumpMessages();
 // last step posted.
 void pumpUntilFinished(const DialogDriver& driver);
 
+// Runs a callback operation of the receiver as a callback would, with an action of no event of
+// its own; answers what it left in action.result, or -1 when it left nothing there.
+template <class Receiver>
+LRESULT callBack(Receiver& receiver, void (Receiver::*operation)(Action&)) {
+    Event event(0, 0, 0);
+    Action action(0, &event);
+    action.result = -1;
+    (receiver.*operation)(action);
+    return action.result;
+}
+
+// A window of the size centred on the screen, as its outer rectangle.
+Rectangle centredOnScreen(int width, int height);
+
 // The data words of the callbacks that ran, in order.
 class CallbackRecorder : public Object {
 public:

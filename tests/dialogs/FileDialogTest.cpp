@@ -58,14 +58,6 @@ unsigned int flagsAnswer(FileDialog& dialog) {
     return flags;
 }
 
-LRESULT popUp(FileDialog& dialog) {
-    Event event(0, 0, 0);
-    Action action(0, &event);
-    action.result = -1;
-    dialog.popup(action);
-    return action.result;
-}
-
 HWND fileNameBox(HWND dialog) {
     HWND edit = findDescendant(dialog, cmb13, L"Edit");
     return edit != nullptr ? edit : GetDlgItem(dialog, edt1);
@@ -110,7 +102,7 @@ protected:
     // Shows the dialog while the driver works through the steps.
     LRESULT popUpWith(std::vector<DialogStep> steps) {
         DialogDriver driver(std::move(steps));
-        const LRESULT result = popUp(dialog);
+        const LRESULT result = callBack(dialog, &FileDialog::popup);
         EXPECT_TRUE(driver.finished());
         return result;
     }

@@ -69,11 +69,6 @@ int columnWidth(HWND list, int column) {
     return static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
 }
 
-Rectangle centred(int width, int height) {
-    return {(GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-            (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height};
-}
-
 // Gives the window the outer size whose client area is width x height.
 void resizeClient(HWND window, int width, int height) {
     RECT outer = {0, 0, width, height};
@@ -91,12 +86,6 @@ protected:
         ASSERT_TRUE(dialog.create(owner.get()));
     }
 
-    void popUp() {
-        Event event(0, 0, 0);
-        Action action(0, &event);
-        dialog.popup(action);
-    }
-
     bool shown() { return IsWindowVisible(dialog.getHwnd()) != FALSE; }
 
     // Presses Enter on the child, as the program's loop receives it.
@@ -112,7 +101,7 @@ protected:
 
 TEST_F(FileVersionDialogTest, ShowsTheTwelveVersionTextsUntilOkIsPressed) {
     EXPECT_FALSE(shown());
-    popUp();
+    callBack<PopupView>(dialog, &PopupView::popup);
     std::vector<Row> rowsSeen;
     std::vector<std::wstring> titlesSeen;
     DialogDriver person({{titled(versionTitle), [&](HWND window) {
@@ -129,11 +118,11 @@ TEST_F(FileVersionDialogTest, ShowsTheTwelveVersionTextsUntilOkIsPressed) {
 }
 
 TEST_F(FileVersionDialogTest, PopupCentresTheDialogEveryTime) {
-    popUp();
-    EXPECT_EQ(geometryOf(dialog), centred(popupWidth, popupHeight));
+    callBack<PopupView>(dialog, &PopupView::popup);
+    EXPECT_EQ(geometryOf(dialog), centredOnScreen(popupWidth, popupHeight));
     MoveWindow(dialog.getHwnd(), 10, 20, popupWidth, popupHeight, TRUE);
-    popUp();
-    EXPECT_EQ(geometryOf(dialog), centred(popupWidth, popupHeight));
+    callBack<PopupView>(dialog, &PopupView::popup);
+    EXPECT_EQ(geometryOf(dialog), centredOnScreen(popupWidth, popupHeight));
     EXPECT_EQ(rowsOf(dialog.getListView().getHwnd()).size(), expectedRows.size());
 }
 
@@ -159,14 +148,14 @@ TEST_F(FileVersionDialogTest, ChildrenFollowTheClientArea) {
 }
 
 TEST_F(FileVersionDialogTest, TheCloseBoxAndEnterOnOkHideIt) {
-    popUp();
+    callBack<PopupView>(dialog, &PopupView::popup);
     // What a click on the close box sends.
     PostMessageW(dialog.getHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
     pumpMessages();
     EXPECT_FALSE(shown());
     EXPECT_TRUE(IsWindowEnabled(owner->getHwnd()));
 
-    popUp();
+    callBack<PopupView>(dialog, &PopupView::popup);
     pressEnterOn(dialog.getListView());
     EXPECT_TRUE(shown());
     pressEnterOn(dialog.getOkButton());

@@ -12,21 +12,10 @@ constexpr DWORD popupBits = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr int buttonId = 11;
 constexpr int labelId = 12;
 
-void noAction(void (PopupView::*operation)(Action&), PopupView& popup) {
-    Event event(0, 0, 0);
-    Action action(0, &event);
-    (popup.*operation)(action);
-}
-
 HWND makeChild(PopupView& popup, const wchar_t* className, int id, DWORD style) {
     return CreateWindowExW(0, className, L"child", WS_CHILD | WS_VISIBLE | style, 10, 10 * id, 80,
                            24, popup.getHwnd(), reinterpret_cast<HMENU>(id), instanceHandle,
                            nullptr);
-}
-
-Rectangle centred(int width, int height) {
-    return {(GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-            (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height};
 }
 
 // Counts the messages a test sends to the popup.
@@ -78,28 +67,28 @@ TEST_F(PopupViewTest, CreateMakesAHiddenDialogOwnedByTheParent) {
 
 TEST_F(PopupViewTest, PopupCentresAndShowsEveryTime) {
     build({{Key::width, 520}, {Key::height, 340}});
-    noAction(&PopupView::popup, popup);
+    callBack(popup, &PopupView::popup);
     EXPECT_TRUE(IsWindowVisible(popup.getHwnd()));
-    EXPECT_EQ(geometryOf(popup), centred(520, 340));
+    EXPECT_EQ(geometryOf(popup), centredOnScreen(520, 340));
 
-    noAction(&PopupView::popdown, popup);
+    callBack(popup, &PopupView::popdown);
     EXPECT_FALSE(IsWindowVisible(popup.getHwnd()));
     MoveWindow(popup.getHwnd(), 3, 5, 300, 200, TRUE);
-    noAction(&PopupView::popup, popup);
+    callBack(popup, &PopupView::popup);
     EXPECT_TRUE(IsWindowVisible(popup.getHwnd()));
-    EXPECT_EQ(geometryOf(popup), centred(300, 200));
+    EXPECT_EQ(geometryOf(popup), centredOnScreen(300, 200));
 }
 
 TEST_F(PopupViewTest, TheCloseBoxOnlyHides) {
     build({{Key::width, 300}, {Key::height, 200}});
-    noAction(&PopupView::popup, popup);
+    callBack(popup, &PopupView::popup);
     // What a click on the close box sends.
     PostMessageW(popup.getHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
     pumpMessages();
     EXPECT_TRUE(IsWindow(popup.getHwnd()));
     EXPECT_FALSE(IsWindowVisible(popup.getHwnd()));
     EXPECT_TRUE(IsWindowEnabled(owner->getHwnd()));
-    noAction(&PopupView::popup, popup);
+    callBack(popup, &PopupView::popup);
     EXPECT_TRUE(IsWindowVisible(popup.getHwnd()));
 }
 
@@ -110,7 +99,7 @@ TEST_F(PopupViewTest, ChildrenWithoutViewsAreCalledBackByTheirClass) {
     CallbackRecorder recorder;
     recorder.listen(popup, Key::activateCallback, button, 1);
     recorder.listen(popup, Key::activateCallback, label, 2);
-    noAction(&PopupView::popup, popup);
+    callBack(popup, &PopupView::popup);
 
     SendMessageW(button, BM_CLICK, 0, 0);
     PostMessageW(label, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
@@ -150,7 +139,7 @@ const NamedChildCase namedChildCases[] = {
 
 TEST_F(PopupViewTest, ChildrenOfTheControlClassesAreNamedByTheirTables) {
     build({{Key::width, 300}, {Key::height, 200}});
-    noAction(&PopupView::popup, popup);
+    callBack(popup, &PopupView::popup);
     for (const NamedChildCase& testCase : namedChildCases) {
         SCOPED_TRACE(testing::Message() << testCase.className);
         HWND child = makeChild(popup, testCase.className, labelId, testCase.style);
@@ -169,7 +158,7 @@ TEST_F(PopupViewTest, EnterCallsTheFocusedButtonAndEscapeNothing) {
     HWND button = makeChild(popup, L"Button", buttonId, BS_PUSHBUTTON | WS_TABSTOP);
     CallbackRecorder recorder;
     recorder.listen(popup, Key::activateCallback, button, 1);
-    noAction(&PopupView::popup, popup);
+    callBack(popup, &PopupView::popup);
     SetFocus(button);
 
     PostMessageW(button, WM_KEYDOWN, VK_RETURN, 0);
