@@ -11,8 +11,8 @@ namespace KAV {
 namespace {
 
 constexpr DWORD popupStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-// The system dialog class (atom 32770) by its text name: a failed creation shows the class name
-// in its message box, which the atom form would make read from the atom's number as an address.
+// The system dialog class (atom 32770) by its text name: a failed creation captions its message
+// box with the class name, which the integer-atom form has no text for.
 const wchar_t dialogClassName[] = L"#32770";
 constexpr int classNameLength = 256;
 
