@@ -16,6 +16,9 @@ constexpr DWORD hangGuardMilliseconds = 120000;
 constexpr DWORD resumeFailed = 0xFFFFFFFF;
 // Longer than any cell the fixtures hold.
 constexpr int cellCapacity = 1024;
+// Wide enough to show every column, so that a click can reach each header.
+constexpr int listWidth = 940;
+constexpr int frameWidth = 960;
 
 const KAV::ListViewColumn entryColumns[entryListColumns] = {
     {L"Filename", LVCFMT_LEFT, 440},    {L"Enc", LVCFMT_CENTER, 50},
@@ -60,10 +63,11 @@ void PrintTo(const ListedRow& row, std::ostream* stream) {
 }
 
 EntryListFrame::EntryListFrame()
-    : images(SHGFI_SYSICONINDEX | SHGFI_SMALLICON), frame(KAV::Test::makeFrame()) {
+    : images(SHGFI_SYSICONINDEX | SHGFI_SMALLICON),
+      frame(KAV::Test::makeFrame({{KAV::Key::width, frameWidth}})) {
     KAV::Args args;
     args.set(KAV::Key::exStyle, WS_EX_CLIENTEDGE).set(KAV::Key::style, KAV::EntryList::listStyle);
-    args.set(KAV::Key::x, 0).set(KAV::Key::y, 0).set(KAV::Key::width, 400);
+    args.set(KAV::Key::x, 0).set(KAV::Key::y, 0).set(KAV::Key::width, listWidth);
     args.set(KAV::Key::height, 300);
     list.create(frame.get(), nullptr, args);
     SendMessageW(list.getHwnd(), LVM_SETIMAGELIST, LVSIL_SMALL,

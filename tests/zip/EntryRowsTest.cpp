@@ -2,6 +2,7 @@
 // icon of every row, read back and compared with what the shell itself says of each name.
 #include "tests/window/WindowTestSupport.h"
 #include "tests/zip/EntryListFrame.h"
+#include "tests/zip/ShellAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,8 @@ namespace {
 using ZipTesting::archiveFixture;
 using ZipTesting::EntryListFrame;
 using ZipTesting::ListedRow;
-
-constexpr UINT smallIconFlags = SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES;
+using ZipTesting::shellIconIndex;
+using ZipTesting::shellTypeName;
 
 // One entry as the archive holds it. A folder has no sizes.
 struct Entry {
@@ -45,18 +46,6 @@ Entry folder(const std::wstring& name, const std::wstring& dateText) {
 
 std::wstring lastComponent(const std::wstring& name) {
     return name.substr(name.find_last_of(L'/') + 1);
-}
-
-std::wstring shellTypeName(const std::wstring& name) {
-    SHFILEINFOW info = {};
-    SHGetFileInfoW(name.c_str(), 0, &info, sizeof info, SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES);
-    return info.szTypeName;
-}
-
-int shellIconIndex(const std::wstring& name, DWORD attributes) {
-    SHFILEINFOW info = {};
-    SHGetFileInfoW(name.c_str(), attributes, &info, sizeof info, smallIconFlags);
-    return info.iIcon;
 }
 
 // The row the list should show for an entry, with the shell's answers asked here.
@@ -187,6 +176,8 @@ TEST_P(EntryRowsTest, ListsEveryEntryInNameOrderWithItsCellsDataAndIcon) {
     EntryListFrame list;
     ASSERT_TRUE(list.scan(archiveFixture(example.fixture)));
     EXPECT_EQ(list.rows(), expected);
+    EXPECT_EQ(list.scanEndCount(), 1);
+    EXPECT_EQ(list.scanEnd(), KAV::ZipFileParser::ScanEnd::complete);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealArchives, EntryRowsTest, testing::ValuesIn(archiveCases));
@@ -216,6 +207,14 @@ TEST_F(EntryRowKindTest, AFileShowsTheIconAndTypeOfItsNamesLastComponent) {
     // A dot in a folder's name is no extension of the file below it.
     ASSERT_NE(shellTypeName(L"notes.v2/CHANGES"), shellTypeName(L"CHANGES"));
     EXPECT_EQ(rows[L"notes.v2/CHANGES"].cells[typeColumn], shellTypeName(L"CHANGES"));
+}
+
+// The main window's style with LVS_OWNERDATA in place of LVS_SORTASCENDING; the list shows and
+// hides its scroll bars itself as its rows need them.
+TEST_F(EntryRowKindTest, KeepsTheOwnerDataListStyleOnceTheScanHasEnded) {
+    constexpr LONG scrollBars = WS_HSCROLL | WS_VSCROLL;
+    const LONG style = GetWindowLongW(list.listView().getHwnd(), GWL_STYLE);
+    EXPECT_EQ(style & ~scrollBars, 0x509110C9 & ~scrollBars);
 }
 
 TEST_F(EntryRowKindTest, AFolderShowsTheFolderIcon) {
