@@ -40,7 +40,11 @@ LRESULT EntryList::onEntryRows(Event& event) {
     if (scanThread != 0 && sender != scanThread) {
         return 0;
     }
-    table.append(*reinterpret_cast<EntryBatch*>(event.lParam));
+    // The rows are ours once moved; the reply lets the scan go on while they are merged in.
+    EntryBatch rows;
+    rows.swap(*reinterpret_cast<EntryBatch*>(event.lParam));
+    ReplyMessage(0);
+    table.append(rows);
     refresh();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <string>
+#include <unordered_map>
 
 namespace KAV {
 
@@ -10,18 +11,64 @@ namespace {
 
 const wchar_t encryptedMark[] = L"+";
 
+// A row's place in a full sort: its key in the sorted column, then its place by name.
+struct SortItem {
+    std::uint64_t primary;
+    int nameRank;
+    int row;
+};
+
+bool itemPrecedes(const SortItem& left, const SortItem& right) {
+    return left.primary != right.primary ? left.primary < right.primary
+                                         : left.nameRank < right.nameRank;
+}
+
+const std::string& typeKey(const EntryType* type) {
+    static const std::string none;
+    return type != nullptr ? type->sortKey : none;
+}
+
 // Folders have no size; they come before every file.
 std::uint64_t sizeKey(const EntryRow& row, std::uint64_t size) {
     return row.folder ? 0 : size + 1;
 }
 
-int compareTypes(const EntryRow& left, const EntryRow& right) {
-    if (left.type == right.type) {
+// The row's key in a column that orders by number; 0 in the others.
+std::uint64_t numberKey(const EntryRow& row, int column) {
+    switch (column) {
+    case EntryTable::encryptionColumn:
+        return row.encrypted ? 1 : 0;
+    case EntryTable::dateColumn:
+        return row.time;
+    case EntryTable::sizeColumn:
+        return sizeKey(row, row.uncompressedSize);
+    case EntryTable::packedColumn:
+        return sizeKey(row, row.compressedSize);
+    default:
         return 0;
     }
-    const std::string& leftKey = left.type ? left.type->sortKey : std::string();
-    const std::string& rightKey = right.type ? right.type->sortKey : std::string();
-    return leftKey.compare(rightKey);
+}
+
+// The rank of each row's type name in the locale's order; equal names share a rank.
+std::unordered_map<const EntryType*, std::uint64_t> rankTypes(const std::vector<EntryRow>& rows) {
+    std::vector<const EntryType*> types;
+    for (const EntryRow& row : rows) {
+        types.push_back(row.type.get());
+    }
+    std::sort(types.begin(), types.end());
+    types.erase(std::unique(types.begin(), types.end()), types.end());
+    std::sort(types.begin(), types.end(), [](const EntryType* left, const EntryType* right) {
+        return typeKey(left) < typeKey(right);
+    });
+    std::unordered_map<const EntryType*, std::uint64_t> ranks;
+    std::uint64_t rank = 0;
+    for (std::size_t index = 0; index < types.size(); ++index) {
+        if (index > 0 && typeKey(types[index]) != typeKey(types[index - 1])) {
+            ++rank;
+        }
+        ranks[types[index]] = rank;
+    }
+    return ranks;
 }
 
 void copyText(const wchar_t* text, wchar_t* buffer, int capacity) {
@@ -38,6 +85,8 @@ void copyText(const wchar_t* text, wchar_t* buffer, int capacity) {
 void EntryTable::clear() {
     rows.clear();
     order.clear();
+    nameRank.clear();
+    nameRanksValid = false;
     sortColumn = nameColumn;
     descending = false;
     fileCount = 0;
@@ -58,6 +107,8 @@ void EntryTable::append(EntryBatch& batch) {
         rows.push_back(std::move(entry));
     }
     batch.clear();
+    nameRank.resize(rows.size());
+    nameRanksValid = false;
     // Only the new rows are sorted; one merge puts them among the others.
     auto compare = [this](int left, int right) { return precedes(left, right); };
     std::sort(order.begin() + shown, order.end(), compare);
@@ -65,10 +116,47 @@ void EntryTable::append(EntryBatch& batch) {
 }
 
 void EntryTable::sortBy(int column, bool descendingOrder) {
+    const std::vector<int>& byName = nameRanks();
+    const auto typeRanks = column == typeColumn
+                               ? rankTypes(rows)
+                               : std::unordered_map<const EntryType*, std::uint64_t>();
+    std::vector<SortItem> items;
+    items.reserve(rows.size());
+    for (int index = 0; index < static_cast<int>(rows.size()); ++index) {
+        const EntryRow& entry = rows[index];
+        const std::uint64_t primary =
+            column == typeColumn ? typeRanks.at(entry.type.get()) : numberKey(entry, column);
+        items.push_back({primary, byName[index], index});
+    }
+    std::sort(items.begin(), items.end(), itemPrecedes);
+    // No two rows share a name rank, so the reverse is exactly the descending order.
+    if (descendingOrder) {
+        std::reverse(items.begin(), items.end());
+    }
+    for (std::size_t position = 0; position < items.size(); ++position) {
+        order[position] = items[position].row;
+    }
     sortColumn = column;
     descending = descendingOrder;
-    std::sort(order.begin(), order.end(),
-              [this](int left, int right) { return precedes(left, right); });
+}
+
+const std::vector<int>& EntryTable::nameRanks() {
+    if (sortColumn == nameColumn) {
+        // The shown order is the order by name, or its reverse.
+        const int count = size();
+        for (int position = 0; position < count; ++position) {
+            nameRank[order[position]] = descending ? count - 1 - position : position;
+        }
+    } else if (!nameRanksValid) {
+        std::vector<int> byName = order;
+        std::sort(byName.begin(), byName.end(),
+                  [this](int left, int right) { return precedesByName(rows[left], rows[right]); });
+        for (std::size_t position = 0; position < byName.size(); ++position) {
+            nameRank[byName[position]] = static_cast<int>(position);
+        }
+    }
+    nameRanksValid = true;
+    return nameRank;
 }
 
 bool EntryTable::precedes(int left, int right) const {
@@ -77,33 +165,22 @@ bool EntryTable::precedes(int left, int right) const {
 }
 
 bool EntryTable::precedesAscending(const EntryRow& left, const EntryRow& right) const {
-    int primary = 0;
-    switch (sortColumn) {
-    case encryptionColumn:
-        primary = static_cast<int>(left.encrypted) - static_cast<int>(right.encrypted);
-        break;
-    case dateColumn:
-        primary = left.time < right.time ? -1 : (left.time > right.time ? 1 : 0);
-        break;
-    case typeColumn:
-        primary = compareTypes(left, right);
-        break;
-    case sizeColumn:
-    case packedColumn: {
-        const bool packed = sortColumn == packedColumn;
-        const std::uint64_t leftSize =
-            sizeKey(left, packed ? left.compressedSize : left.uncompressedSize);
-        const std::uint64_t rightSize =
-            sizeKey(right, packed ? right.compressedSize : right.uncompressedSize);
-        primary = leftSize < rightSize ? -1 : (leftSize > rightSize ? 1 : 0);
-        break;
+    if (sortColumn == typeColumn) {
+        const int byType = typeKey(left.type.get()).compare(typeKey(right.type.get()));
+        if (byType != 0) {
+            return byType < 0;
+        }
+    } else {
+        const std::uint64_t leftKey = numberKey(left, sortColumn);
+        const std::uint64_t rightKey = numberKey(right, sortColumn);
+        if (leftKey != rightKey) {
+            return leftKey < rightKey;
+        }
     }
-    default:
-        break;
-    }
-    if (primary != 0) {
-        return primary < 0;
-    }
+    return precedesByName(left, right);
+}
+
+bool EntryTable::precedesByName(const EntryRow& left, const EntryRow& right) {
     const int byName = left.sortKey.compare(right.sortKey);
     return byName != 0 ? byName < 0 : left.directoryIndex < right.directoryIndex;
 }

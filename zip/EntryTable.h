@@ -38,12 +38,19 @@ public:
     std::uint64_t getTotalSize() const { return totalSize; }
 
 private:
+    // Each row's place in the order by name; from the shown order when that is by name.
+    const std::vector<int>& nameRanks();
     bool precedes(int left, int right) const;
     bool precedesAscending(const EntryRow& left, const EntryRow& right) const;
+    // By name, ties by place in the directory.
+    static bool precedesByName(const EntryRow& left, const EntryRow& right);
 
     std::vector<EntryRow> rows;
     // Indexes into `rows`, in the order shown.
     std::vector<int> order;
+    // By index into `rows`; valid until rows are added while the order is not by name.
+    std::vector<int> nameRank;
+    bool nameRanksValid = false;
     int sortColumn = nameColumn;
     bool descending = false;
     int fileCount = 0;

@@ -48,7 +48,8 @@ EntryBatch sampleRows() {
         makeRow(L"c", L"2009/03/01 9:33", 9, 3, textType),
         makeRow(L"A", L"2010/01/01 0:0", 100, 1, binaryType),
         makeRow(L"d/", L"2008/01/01 0:0", 0, 0, folderType),
-        makeRow(L"e", L"2011/01/01 0:0", 50, 7, textType),
+        // The same type name from another lookup.
+        makeRow(L"e", L"2011/01/01 0:0", 50, 7, typeNamed(L"Text Document")),
     };
     rows[1].encrypted = true;
     for (std::size_t place = 0; place < rows.size(); ++place) {
@@ -120,6 +121,8 @@ TEST_P(EntryTableOrderTest, MergesRowsAppendedLaterIntoTheCurrentOrder) {
     std::vector<int> descending = example.ascending;
     std::reverse(descending.begin(), descending.end());
     EXPECT_EQ(shownPlaces(table), descending);
+    table.sortBy(example.column, false);
+    EXPECT_EQ(shownPlaces(table), example.ascending);
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, EntryTableOrderTest, testing::ValuesIn(orderCases));
