@@ -83,6 +83,9 @@ EntryListFrame::~EntryListFrame() {
 }
 
 LRESULT EntryListFrame::onScanEnd(KAV::Event& event) {
+    if (static_cast<DWORD>(event.lParam) != followedThread) {
+        return 0;
+    }
     scanEnded = GetTickCount();
     lastEnd = static_cast<KAV::ZipFileParser::ScanEnd>(event.wParam);
     ++endCount;
@@ -90,25 +93,42 @@ LRESULT EntryListFrame::onScanEnd(KAV::Event& event) {
 }
 
 bool EntryListFrame::scan(const std::wstring& path) {
-    auto* parser = new KAV::KavZipFileParser(&list, &images);
-    try {
-        parser->load(path.c_str());
-    } catch (int) {
-        delete parser;
-        return false;
+    return scanTogether({path}, 0);
+}
+
+bool EntryListFrame::scanTogether(const std::vector<std::wstring>& paths, std::size_t followed) {
+    std::vector<std::unique_ptr<KAV::KavZipFileParser>> parsers;
+    std::vector<HANDLE> threads;
+    bool loaded = true;
+    for (const std::wstring& path : paths) {
+        parsers.push_back(std::make_unique<KAV::KavZipFileParser>(&list, &images));
+        try {
+            parsers.back()->load(path.c_str());
+        } catch (int) {
+            loaded = false;
+        }
+        // A scanner deletes itself on its own thread, so its end is watched through a handle of
+        // our own.
+        threads.push_back(OpenThread(SYNCHRONIZE, FALSE, parsers.back()->getThreadId()));
+        loaded = loaded && threads.back() != nullptr;
     }
-    // The scanner deletes itself on its own thread, so its end is watched through a handle of
-    // our own.
-    HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, parser->getThreadId());
-    if (thread == nullptr) {
-        delete parser;
-        return false;
+    bool ended = loaded;
+    if (loaded) {
+        followedThread = parsers[followed]->getThreadId();
+        entries.clear();
+        entries.setScanThread(followedThread);
+        scanStarted = GetTickCount();
+        for (auto& parser : parsers) {
+            ended = parser.release()->start() != resumeFailed && ended;
+        }
     }
-    entries.clear();
-    entries.setScanThread(parser->getThreadId());
-    scanStarted = GetTickCount();
-    const bool ended = parser->start() != resumeFailed && dispatchUntilEnded(thread);
-    CloseHandle(thread);
+    parsers.clear();
+    for (HANDLE thread : threads) {
+        if (thread != nullptr) {
+            ended = ended && dispatchUntilEnded(thread);
+            CloseHandle(thread);
+        }
+    }
     return ended;
 }
 

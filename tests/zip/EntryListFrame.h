@@ -12,6 +12,7 @@
 #include "zip/ZipFileParser.h"
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -40,6 +41,10 @@ public:
     // Loads and starts a scan of the archive into the list, and dispatches this thread's messages
     // until the scan thread has ended; false when the load fails or the scan does not end.
     bool scan(const std::wstring& path);
+    // Loads and starts scans of all the archives at once into the list, which follows only the
+    // one at `followed`, as the program follows the archive opened last; dispatches until every
+    // scan thread has ended.
+    bool scanTogether(const std::vector<std::wstring>& paths, std::size_t followed);
     // Every row, top to bottom: cells and icon from the list, item data from the program's rows.
     std::vector<ListedRow> rows() const;
     // The text of column 0 of every row, top to bottom, as the list answers it.
@@ -49,7 +54,7 @@ public:
     // The format of the column's header item.
     int headerFormat(int column) const;
 
-    // How the last scan ended, as its end message said; empty before any end message.
+    // How the last followed scan ended, as its end message said; empty before any end message.
     std::optional<KAV::ZipFileParser::ScanEnd> scanEnd() const { return lastEnd; }
     int scanEndCount() const { return endCount; }
     // Milliseconds from the scan's start to its end message.
@@ -69,6 +74,7 @@ private:
     std::unique_ptr<KAV::Composite> frame;
     std::optional<KAV::ZipFileParser::ScanEnd> lastEnd;
     int endCount = 0;
+    DWORD followedThread = 0;
     DWORD scanStarted = 0;
     DWORD scanEnded = 0;
 };

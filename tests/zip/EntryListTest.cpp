@@ -144,6 +144,19 @@ TEST_F(EntryListTest, ListsEveryEntryOfALargeArchiveInLocaleOrder) {
     EXPECT_EQ(outOfOrder, names.end());
 }
 
+// As when an archive is opened while another is still being listed: the rows of the scan the
+// list no longer follows never show.
+TEST_F(EntryListTest, TakesRowsOnlyFromTheScanItFollows) {
+    ASSERT_TRUE(list.scan(ZipTesting::archiveFixture(L"rows-python.zip")));
+    const std::vector<ZipTesting::ListedRow> alone = list.rows();
+
+    ASSERT_TRUE(list.scanTogether({ZipTesting::archiveFixture(L"python-3000.zip"),
+                                   ZipTesting::archiveFixture(L"rows-python.zip")},
+                                  1));
+    EXPECT_EQ(list.rows(), alone);
+    EXPECT_EQ(list.scanEndCount(), 2);
+}
+
 TEST_F(EntryListTest, CutsACellToTheBufferItIsReadInto) {
     scanArchive({numberedFile(L"a-long-name.txt", 0)});
     wchar_t text[8];
