@@ -1,0 +1,23 @@
+#include "zip/EntryRowBatcher.h"
+
+namespace KAV {
+
+void EntryRowBatcher::add(EntryRow&& row) {
+    if (batch.empty()) {
+        batchStarted = GetTickCount();
+    }
+    batch.push_back(std::move(row));
+    if (batch.size() >= batchRows || GetTickCount() - batchStarted >= batchMilliseconds) {
+        flush();
+    }
+}
+
+void EntryRowBatcher::flush() {
+    if (!batch.empty()) {
+        SendMessageW(receiver, WM_ENTRY_ROWS, 0, reinterpret_cast<LPARAM>(&batch));
+    }
+    // A receiver that is gone took nothing; the rows are dropped with it.
+    batch.clear();
+}
+
+} // namespace KAV
