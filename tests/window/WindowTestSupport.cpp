@@ -8,7 +8,6 @@ constexpr UINT boxPollMilliseconds = 20;
 const wchar_t dialogClass[] = L"#32770";
 const wchar_t staticClass[] = L"Static";
 
-Application* testApplication = nullptr;
 MessageBoxCloser* activeCloser = nullptr;
 
 void CALLBACK endLoop(HWND, UINT, UINT_PTR, DWORD) {
@@ -26,8 +25,13 @@ BOOL CALLBACK findBoxText(HWND child, LPARAM text) {
 
 } // namespace
 
+Application*& testApplication() {
+    static Application* running = nullptr;
+    return running;
+}
+
 Application& application() {
-    return *testApplication;
+    return *testApplication();
 }
 
 void drainMessages() {
@@ -86,11 +90,3 @@ std::wstring className(HWND window) {
 }
 
 } // namespace KAV::Test
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    KAV::initializeLibrary(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWNORMAL);
-    KAV::Application application(L"KavWindowTests", 0, nullptr);
-    KAV::Test::testApplication = &application;
-    return RUN_ALL_TESTS();
-}

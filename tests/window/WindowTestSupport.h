@@ -19,6 +19,8 @@ namespace KAV::Test {
 constexpr int watchdogExitCode = 99;
 
 Application& application();
+// Where a test main keeps the Application it made for the run.
+Application*& testApplication();
 
 using Pairs = std::vector<std::pair<ArgKey, ArgValue>>;
 
