@@ -10,15 +10,6 @@ constexpr int refreshCommand = 201;
 // Code of the accelerator form of WM_COMMAND, in the high word of wParam.
 constexpr WORD acceleratorCode = 1;
 
-MSG keyDown(HWND window, WPARAM key) {
-    MSG message = {};
-    message.hwnd = window;
-    message.message = WM_KEYDOWN;
-    message.wParam = key;
-    message.lParam = 1;
-    return message;
-}
-
 class AcceleratorTest : public CompositeWindowTest {
 protected:
     void SetUp() override {
