@@ -38,9 +38,7 @@ const int ListView::callbackTableCount = sizeof(callbackTable) / sizeof(callback
 bool ListView::create(View* newParent, const wchar_t* name, Args& args) {
     args.set(Key::predefined, 1).set(Key::style, WS_BORDER | WS_HSCROLL | WS_TABSTOP);
     args.set(Key::className, WC_LISTVIEWW);
-    const bool result = Primitive::create(newParent, name, args);
-    setValues(args);
-    return result;
+    return createWithValues(newParent, name, args);
 }
 
 const CallbackTableRow* ListView::getCallbackTable(int& count) {

@@ -25,6 +25,12 @@ bool Primitive::create(View* newParent, const wchar_t* name, Args& args) {
     return View::create(newParent, name, withChildDefaults(args));
 }
 
+bool Primitive::createWithValues(View* newParent, const wchar_t* name, Args& args) {
+    const bool result = Primitive::create(newParent, name, args);
+    setValues(args);
+    return result;
+}
+
 LRESULT Primitive::defaultProc(Event& event) {
     return DefWindowProcW(hwnd, event.message, event.wParam, event.lParam);
 }

@@ -26,6 +26,11 @@ public:
     virtual ArgKey getDefaultCallbackName();
     virtual void disableByCallback(Action& action);
 
+protected:
+    // Primitive::create, then the class's own setValues with the same `args`; answers whether
+    // the window was created.
+    bool createWithValues(View* parent, const wchar_t* name, Args& args);
+
 private:
     static Args& withChildDefaults(Args& args);
 };

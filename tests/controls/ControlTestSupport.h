@@ -52,7 +52,8 @@ private:
     std::map<HWND, CreatedStyles> created;
 };
 
-// Starts every case with a settled queue and a visible frame to be the controls' parent.
+// Starts every case with a settled queue and a visible frame to be the controls' parent, and
+// a recorder for the frame's callbacks that outlives the controls of the case.
 class ControlTest : public WindowTest {
 protected:
     void SetUp() override {
@@ -60,7 +61,12 @@ protected:
         frame = makeFrame();
     }
 
+    void listen(ArgKey name, const View& control, std::intptr_t tag = 0) {
+        recorder.listen(frame->getCallbacks(), name, windowSource(control.getHwnd()), tag);
+    }
+
     std::unique_ptr<Composite> frame;
+    CallbackRecorder recorder;
 };
 
 } // namespace KAV::Test
