@@ -8,15 +8,19 @@ namespace KAV {
 
 namespace {
 
-// Runs the body; the object is not touched afterwards, since `run` may have deleted it.
-unsigned WINAPI threadStart(void* argument) {
-    if (argument != nullptr) {
-        static_cast<Thread*>(argument)->run();
+constexpr DWORD resumeFailed = 0xFFFFFFFF;
+
+} // namespace
+
+// Runs the body, unless the object was destroyed before its start; the object is not touched
+// afterwards, since `run` may have deleted it.
+unsigned WINAPI Thread::threadStart(void* argument) {
+    auto* thread = static_cast<Thread*>(argument);
+    if (thread != nullptr && !thread->abandoned) {
+        thread->run();
     }
     return 1;
 }
-
-} // namespace
 
 Thread::Thread(unsigned stackSize, std::intptr_t parameter) : parameter(parameter) {
     std::uintptr_t created =
@@ -30,14 +34,22 @@ Thread::Thread(unsigned stackSize, std::intptr_t parameter) : parameter(paramete
 
 Thread::~Thread() {
     HANDLE owned = std::exchange(handle, nullptr);
-    if (owned != nullptr) {
-        CloseHandle(owned);
+    if (owned == nullptr) {
+        return;
     }
+    if (!started) {
+        abandoned = true;
+        if (ResumeThread(owned) != resumeFailed) {
+            WaitForSingleObject(owned, INFINITE);
+        }
+    }
+    CloseHandle(owned);
 }
 
 void Thread::run() {}
 
 DWORD Thread::start() {
+    started = true;
     return ResumeThread(handle);
 }
 

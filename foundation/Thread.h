@@ -4,6 +4,7 @@
 #include "foundation/Object.h"
 #include "foundation/Platform.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace KAV {
@@ -15,8 +16,9 @@ public:
     Thread(unsigned stackSize, std::intptr_t parameter);
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
-    // Closes the handle only: the thread is neither waited for nor ended, so `run` may delete
-    // its own object.
+    // A thread that was never started is resumed to end at once, without running `run`, and
+    // waited for. A started one is only let go of, never waited for, so `run` may delete its own
+    // object.
     ~Thread() override;
 
     virtual void run();
@@ -30,6 +32,13 @@ protected:
     std::intptr_t parameter;
     unsigned threadId = 0;
     HANDLE handle = nullptr;
+
+private:
+    static unsigned WINAPI threadStart(void* argument);
+
+    bool started = false;
+    // Set before a never-started thread is resumed to end; read by its start routine.
+    std::atomic<bool> abandoned{false};
 };
 
 } // namespace KAV

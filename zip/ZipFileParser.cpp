@@ -26,6 +26,16 @@ std::uint64_t littleEndian64(const std::uint8_t* bytes) {
     return littleEndian32(bytes) | static_cast<std::uint64_t>(littleEndian32(bytes + 4)) << 32;
 }
 
+// Replaces a size whose 32-bit field is all ones by the next 64-bit value at `value`, when one lies
+// before `end`, and moves `value` past it.
+void readZip64Size(std::uint64_t& size, const std::uint8_t*& value, const std::uint8_t* end) {
+    if (size != zip64SizeMarker || static_cast<std::size_t>(end - value) < zip64SizeLength) {
+        return;
+    }
+    size = littleEndian64(value);
+    value += zip64SizeLength;
+}
+
 // The length of an open file, or -1 when it cannot be told.
 long long fileLength(std::FILE* file) {
 #ifdef _WIN32
@@ -148,11 +158,13 @@ std::uint32_t ZipFileParser::readUint32() {
     return value;
 }
 
-// Skips a variable-length item only when it lies wholly inside the data.
-void ZipFileParser::skip(std::uint64_t length) {
-    if (length <= remaining()) {
-        cursor += static_cast<std::size_t>(length);
+// Skips a variable-length item only when it lies wholly inside the data; false when it does not.
+bool ZipFileParser::skip(std::uint64_t length) {
+    if (length > remaining()) {
+        return false;
     }
+    cursor += static_cast<std::size_t>(length);
+    return true;
 }
 
 // Distance from the cursor to the next occurrence of the signature; 0 when there is none.
@@ -298,13 +310,23 @@ void ZipFileParser::scanLocalFileHeader() {
 // it is there: Info-ZIP writes such headers for data read from a pipe, and skipping all ones
 // instead would leave the walk inside the data, missing every later record.
 std::uint64_t ZipFileParser::localDataLength(const LocalFileHeader& header) const {
-    if (header.compressedSize != zip64SizeMarker || header.extraFieldLength > remaining()) {
-        return header.compressedSize;
+    return extraFieldSizes(header.extraFieldLength, header.uncompressedSize, header.compressedSize)
+        .compressed;
+}
+
+// The sizes, each taken from the ZIP64 extra field in the extra field at the cursor when its
+// 32-bit field is all ones. That extra field holds, in this order, only the values whose fields
+// are all ones, so a size it is too short for keeps its 32-bit value, as does one whose extra
+// field is missing or reaches past the data.
+EntrySizes ZipFileParser::extraFieldSizes(std::uint16_t extraFieldLength,
+                                          std::uint32_t uncompressedSize,
+                                          std::uint32_t compressedSize) const {
+    EntrySizes sizes{uncompressedSize, compressedSize};
+    if (extraFieldLength > remaining()) {
+        return sizes;
     }
-    // The uncompressed size comes first, when it is there too.
-    std::size_t offset = header.uncompressedSize == zip64SizeMarker ? zip64SizeLength : 0;
     const std::uint8_t* field = cursor;
-    const std::uint8_t* end = cursor + header.extraFieldLength;
+    const std::uint8_t* end = cursor + extraFieldLength;
     while (static_cast<std::size_t>(end - field) >= extraFieldHeaderLength) {
         auto id = static_cast<std::uint16_t>(field[0] | field[1] << 8);
         auto size = static_cast<std::size_t>(field[2] | field[3] << 8);
@@ -312,12 +334,15 @@ std::uint64_t ZipFileParser::localDataLength(const LocalFileHeader& header) cons
         if (size > static_cast<std::size_t>(end - field)) {
             break;
         }
-        if (id == zip64ExtraFieldId && size >= offset + zip64SizeLength) {
-            return littleEndian64(field + offset);
+        if (id == zip64ExtraFieldId) {
+            const std::uint8_t* valuesEnd = field + size;
+            readZip64Size(sizes.uncompressed, field, valuesEnd);
+            readZip64Size(sizes.compressed, field, valuesEnd);
+            break;
         }
         field += size;
     }
-    return header.compressedSize;
+    return sizes;
 }
 
 void ZipFileParser::scanCentralDirectoryHeader() {
@@ -333,7 +358,12 @@ void ZipFileParser::scanCentralDirectoryHeader() {
     unsigned codePage = (header.flags & utf8NameFlag) ? CP_UTF8 : CP_ACP;
     StringT<wchar_t> name;
     name.attach(StringConverter().toWide(nameBytes, textLength, codePage));
-    skip(header.fileNameLength);
+    bool nameSkipped = skip(header.fileNameLength);
+    EntrySizes sizes{header.uncompressedSize, header.compressedSize};
+    if (nameSkipped) {
+        sizes = extraFieldSizes(header.extraFieldLength, header.uncompressedSize,
+                                header.compressedSize);
+    }
     StringT<wchar_t> date = dosDateText(header.modifiedDate, header.modifiedTime);
     // A text that could not be converted is passed as empty, never as null.
     const wchar_t* nameText = name.getText() != nullptr ? name.getText() : L"";
@@ -344,7 +374,7 @@ void ZipFileParser::scanCentralDirectoryHeader() {
         bool encrypted = (header.flags & encryptedFlag) != 0;
         ++entryCount;
         ++(encrypted ? encryptedCount : plainCount);
-        onEntry(nameText, encrypted, dateText, header.uncompressedSize, header.compressedSize);
+        onEntry(nameText, encrypted, dateText, sizes.uncompressed, sizes.compressed);
     }
     skip(header.extraFieldLength);
     skip(header.fileCommentLength);

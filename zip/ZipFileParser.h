@@ -42,8 +42,10 @@ private:
     std::size_t remaining() const { return static_cast<std::size_t>(dataEnd - cursor); }
     std::uint16_t readUint16();
     std::uint32_t readUint32();
-    void skip(std::uint64_t length);
+    bool skip(std::uint64_t length);
     std::uint64_t localDataLength(const LocalFileHeader& header) const;
+    EntrySizes extraFieldSizes(std::uint16_t extraFieldLength, std::uint32_t uncompressedSize,
+                               std::uint32_t compressedSize) const;
     std::size_t findSignature(std::uint32_t signature) const;
     bool pumpMessages();
 

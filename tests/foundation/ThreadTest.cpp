@@ -17,8 +17,6 @@ using KAV::Thread;
 
 // Bounds a wait that must end; reaching it means the thread is blocked or never ran.
 constexpr DWORD deadlockLimit = 10000;
-// How long a thread that must not run is given to show that it does not.
-constexpr DWORD quietPeriod = 200;
 
 #ifdef _WIN32
 constexpr DWORD watchAccess = SYNCHRONIZE | THREAD_QUERY_INFORMATION;
@@ -49,12 +47,14 @@ public:
     void run() override { neverStartedRan = true; }
 };
 
-TEST(Thread, NeverStartedThreadNeverRuns) {
+// Destroying a thread that never started ends it, without its body, before the destructor
+// returns.
+TEST(Thread, NeverStartedThreadEndsWithoutRunning) {
     auto* thread = new NeverStarted;
     ThreadWatch watch(thread->getThreadId());
     ASSERT_NE(watch.handle, nullptr);
     delete thread;
-    EXPECT_FALSE(watch.endsWithin(quietPeriod));
+    EXPECT_TRUE(watch.endsWithin(0));
     EXPECT_FALSE(neverStartedRan);
 }
 

@@ -122,4 +122,21 @@ std::string centralRecordBytes(const CentralRecord& record) {
     return std::string(builder.bytes().begin(), builder.bytes().end());
 }
 
+std::string littleEndian(std::uint64_t value, int width) {
+    std::string bytes;
+    for (int index = 0; index < width; ++index) {
+        bytes.push_back(static_cast<char>(value >> (8 * index)));
+    }
+    return bytes;
+}
+
+std::string zip64Extra(const std::vector<std::uint64_t>& values) {
+    std::string field = littleEndian(KAV::zip64ExtraFieldId, 2) +
+                        littleEndian(values.size() * KAV::zip64SizeLength, 2);
+    for (std::uint64_t value : values) {
+        field += littleEndian(value, KAV::zip64SizeLength);
+    }
+    return field;
+}
+
 } // namespace ZipTesting

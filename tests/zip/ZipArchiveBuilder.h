@@ -75,4 +75,10 @@ private:
 // The bytes of a central record alone, to hide inside another record's data.
 std::string centralRecordBytes(const CentralRecord& record);
 
+// `value` as `width` little-endian bytes.
+std::string littleEndian(std::uint64_t value, int width);
+
+// A ZIP64 extended-information extra field holding the given 64-bit values in order.
+std::string zip64Extra(const std::vector<std::uint64_t>& values);
+
 } // namespace ZipTesting

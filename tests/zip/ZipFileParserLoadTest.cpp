@@ -1,3 +1,4 @@
+#include "tests/zip/ProcessThreads.h"
 #include "tests/zip/TemporaryPath.h"
 #include "tests/zip/ZipArchiveBuilder.h"
 #include "zip/ZipFileParser.h"
@@ -17,6 +18,7 @@ using ZipTesting::ZipArchiveBuilder;
 
 // Just over 2 GiB: more than a 32-bit process can hold in one buffer.
 constexpr std::uintmax_t tooLargeLength = 0x80000001;
+constexpr int manyFailedLoads = 100;
 
 // What `load` answers or throws; the scanner is then destroyed unstarted, as an owner does.
 int loadResult(const wchar_t* path) {
@@ -102,6 +104,18 @@ TEST(ZipFileParserLoad, FileTooLargeToLoadThrows5002) {
     file.writeFile(oneEntryArchive());
     file.extendTo(tooLargeLength);
     EXPECT_EQ(loadResult(file.wide().c_str()), KAV::zipOpenError);
+}
+
+// Each scanner owns a thread from its construction on; one destroyed after a failed load takes it
+// along, so an owner that fails to open archive after archive keeps no threads.
+TEST(ZipFileParserLoad, FailedLoadsLeaveNoThreadBehind) {
+    TemporaryPath file;
+    file.writeFile(bytesOf("not an archive"));
+    std::size_t before = ZipTesting::processThreadCount();
+    for (int load = 0; load < manyFailedLoads; ++load) {
+        ASSERT_EQ(loadResult(file.wide().c_str()), KAV::zipNoSignature);
+    }
+    EXPECT_LE(ZipTesting::threadCountSettlingAt(before), before);
 }
 
 } // namespace

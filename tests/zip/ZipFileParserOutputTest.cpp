@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -12,6 +13,13 @@ namespace {
 using ZipTesting::CentralRecord;
 using ZipTesting::ScanRun;
 using ZipTesting::ZipArchiveBuilder;
+
+// An entry whose uncompressed size is in its ZIP64 extra field, as Info-ZIP writes it.
+CentralRecord zip64Entry(const std::string& name, std::uint64_t uncompressedSize) {
+    CentralRecord record{name, 0, KAV::zip64SizeMarker, 100};
+    record.extra = ZipTesting::zip64Extra({uncompressedSize});
+    return record;
+}
 
 struct OutputCase {
     const char* name;
@@ -43,6 +51,8 @@ const OutputCase outputCases[] = {
      {"big.bin", 0, 4000000000u, 100},
      "big.bin 2009/03/01 9:33 4000000000(Bytes)\n"},
     {"LargestSize", {"big.bin", 0, 0xFFFFFFFF, 100}, "big.bin 2009/03/01 9:33 4294967295(Bytes)\n"},
+    {"OverFourGibibytes", zip64Entry("big.bin", 4500000000u),
+     "big.bin 2009/03/01 9:33 4500000000(Bytes)\n"},
     {"EmptyName", {""}, " 2009/03/01 9:33 0(Bytes)\n"},
     {"ZeroDate", {"a.txt", 0, 1, 1, 0, 0}, "a.txt 1980/00/00 0:0 1(Bytes)\n"},
     {"Utf8NameIsWrittenAsUtf8",

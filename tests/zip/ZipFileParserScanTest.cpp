@@ -13,9 +13,11 @@ namespace {
 
 using ZipTesting::CentralRecord;
 using ZipTesting::centralRecordBytes;
+using ZipTesting::littleEndian;
 using ZipTesting::ReportedEntry;
 using ZipTesting::ScanRun;
 using ZipTesting::SeenCounts;
+using ZipTesting::zip64Extra;
 using ZipTesting::ZipArchiveBuilder;
 
 constexpr const wchar_t* sampleDateText = L"2009/03/01 9:33";
@@ -50,18 +52,9 @@ CentralRecord withCommentLength(const std::string& name, std::uint16_t length) {
 // four-byte walk over unknown bytes stays in step with the records.
 const std::string hiddenRecord = centralRecordBytes({"zz"});
 
-std::string littleEndian(std::uint64_t value, int width) {
-    std::string bytes;
-    for (int index = 0; index < width; ++index) {
-        bytes.push_back(static_cast<char>(value >> (8 * index)));
-    }
-    return bytes;
-}
-
 // A local header whose sizes are in a ZIP64 extra field, as Info-ZIP writes for piped input.
 std::string zip64LocalRecord(const std::string& name, const std::string& data) {
-    std::string extra = littleEndian(KAV::zip64ExtraFieldId, 2) + littleEndian(16, 2) +
-                        littleEndian(data.size(), 8) + littleEndian(data.size(), 8);
+    std::string extra = zip64Extra({data.size(), data.size()});
     return littleEndian(KAV::localFileHeaderSignature, 4) + littleEndian(45, 2) +
            std::string(8, '\0') + littleEndian(0, 4) + littleEndian(KAV::zip64SizeMarker, 4) +
            littleEndian(KAV::zip64SizeMarker, 4) + littleEndian(name.size(), 2) +
