@@ -2,6 +2,7 @@
 #include "native/Win32Native.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -119,6 +120,11 @@ void SetLastError(DWORD error) {
 
 void Sleep(DWORD milliseconds) {
     usleep(static_cast<useconds_t>(milliseconds) * 1000);
+}
+
+DWORD GetTickCount() {
+    auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
 DWORD GetCurrentThreadId() {

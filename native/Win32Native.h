@@ -63,6 +63,8 @@ constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
 DWORD GetLastError();
 void SetLastError(DWORD error);
 void Sleep(DWORD milliseconds);
+// Milliseconds since an arbitrary start, wrapping at 32 bits.
+DWORD GetTickCount();
 
 std::uintptr_t _beginthreadex(void* security, unsigned stackSize, unsigned (*start)(void*),
                               void* argument, unsigned flags, unsigned* threadId);

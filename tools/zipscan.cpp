@@ -1,4 +1,5 @@
-// zipscan ARCHIVE: lists a ZIP archive's entries with the scanner's own output, one line each.
+// zipscan ARCHIVE: lists a ZIP archive's entries with the scanner's own output, one line each,
+// and tells an archive whose data ends before its directory does.
 #include "foundation/Platform.h"
 #include "foundation/StandardOutput.h"
 #include "foundation/StringConverter.h"
@@ -13,19 +14,37 @@ namespace {
 
 constexpr int exitLoadFailure = 1;
 constexpr int exitUsage = 2;
+constexpr int exitIncomplete = 3;
+
+using ScanEnd = KAV::ZipFileParser::ScanEnd;
+
+// The scanner with its own listing, telling its owner how the walk ended.
+class ListingParser : public KAV::ZipFileParser {
+public:
+    explicit ListingParser(ScanEnd& outcome) : outcome(outcome) {}
+    void onScanEnd(ScanEnd how) override { outcome = how; }
+
+private:
+    ScanEnd& outcome;
+};
+
+void reportError(const wchar_t* path, const wchar_t* reason) {
+    std::wstring message = L"zipscan: ";
+    message += path;
+    message += L": ";
+    message += reason;
+    message += L"\n";
+    KAV::StandardOutput::writeError(message.c_str());
+}
 
 int scan(const wchar_t* path) {
-    auto* parser = new KAV::ZipFileParser;
+    ScanEnd outcome = ScanEnd::complete;
+    auto* parser = new ListingParser(outcome);
     try {
         parser->load(path);
     } catch (int code) {
         delete parser;
-        std::wstring message = L"zipscan: ";
-        message += path;
-        message += L": ";
-        message += KAV::zipLoadErrorWord(code);
-        message += L"\n";
-        KAV::StandardOutput::writeError(message.c_str());
+        reportError(path, KAV::zipLoadErrorWord(code));
         return exitLoadFailure;
     }
     // The parser deletes itself when its scan ends, so the wait goes through a handle of our own.
@@ -36,6 +55,11 @@ int scan(const wchar_t* path) {
         CloseHandle(thread);
     }
     std::fflush(stdout);
+    // A listing cut short by the end of the data must not pass for a whole one.
+    if (outcome == ScanEnd::incomplete) {
+        reportError(path, L"incomplete archive");
+        return exitIncomplete;
+    }
     return 0;
 }
 

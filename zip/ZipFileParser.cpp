@@ -54,6 +54,9 @@ long long fileLength(std::FILE* file) {
     return length;
 }
 
+// How often the walk looks at its queue for WM_PARSER_QUIT, in milliseconds.
+constexpr DWORD queueCheckInterval = 5;
+
 // The most a 32-bit process can hold in one buffer. Longer files fail on every build alike,
 // before any memory is sought for them.
 constexpr long long largestFileLength = std::numeric_limits<std::int32_t>::max();
@@ -177,6 +180,17 @@ std::size_t ZipFileParser::findSignature(std::uint32_t signature) const {
     return 0;
 }
 
+// Drains the queue when the last look is a few milliseconds old; true when WM_PARSER_QUIT was among
+// the messages. A look costs a server round trip under Wine, too much for every record.
+bool ZipFileParser::quitRequested() {
+    DWORD now = GetTickCount();
+    if (now - lastQueueCheck < queueCheckInterval) {
+        return false;
+    }
+    lastQueueCheck = now;
+    return !pumpMessages();
+}
+
 // Drains the thread's queue; false when WM_PARSER_QUIT was among the messages.
 bool ZipFileParser::pumpMessages() {
     bool keepGoing = true;
@@ -263,12 +277,33 @@ void ZipFileParser::run() {
     if (HANDLE ready = std::exchange(queueReady, nullptr)) {
         SetEvent(ready);
     }
+    walk();
+    delete this;
+}
+
+ZipFileParser::ScanEnd ZipFileParser::walk() {
     entryCount = 0;
+    encryptedCount = 0;
+    plainCount = 0;
     running = true;
-    while (running && pumpMessages() && remaining() >= signatureLength) {
+    // The first step looks at the queue at once.
+    lastQueueCheck = GetTickCount() - queueCheckInterval;
+    ScanEnd how = walkRecords();
+    onScanEnd(how);
+    return how;
+}
+
+ZipFileParser::ScanEnd ZipFileParser::walkRecords() {
+    while (running) {
+        if (quitRequested()) {
+            return ScanEnd::stopped;
+        }
+        if (remaining() < signatureLength) {
+            return ScanEnd::incomplete;
+        }
         scanRecord(readUint32());
     }
-    delete this;
+    return ScanEnd::complete;
 }
 
 // Bytes that are no known signature are stepped over four at a time.
@@ -406,5 +441,7 @@ void ZipFileParser::onFolder(const wchar_t* name, const wchar_t* dateText) {
     line += L"\n";
     StandardOutput::write(line.c_str());
 }
+
+void ZipFileParser::onScanEnd(ScanEnd) {}
 
 } // namespace KAV

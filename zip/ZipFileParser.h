@@ -16,11 +16,18 @@ constexpr UINT WM_PARSER_QUIT = 3032;
 
 class ZipFileParser : public Thread {
 public:
+    // How a walk ended: at the end-of-central-directory record, with the data run out before it,
+    // or by a WM_PARSER_QUIT.
+    enum class ScanEnd { complete, incomplete, stopped };
+
     ZipFileParser();
     ~ZipFileParser() override;
 
     // Reads the file into memory; 0 on success, otherwise throws a ZipLoadError code.
     int load(const wchar_t* fileName);
+    // Walks the loaded data on the calling thread, reporting each entry and then the outcome;
+    // the object stays. `run` is this walk on the scan thread, followed by the object's deletion.
+    ScanEnd walk();
     void run() override;
     // Resumes the scan and returns once the scan thread can receive WM_PARSER_QUIT.
     DWORD start() override;
@@ -28,6 +35,8 @@ public:
     virtual void onEntry(const wchar_t* name, bool encrypted, const wchar_t* dateText,
                          std::uint64_t uncompressedSize, std::uint64_t compressedSize);
     virtual void onFolder(const wchar_t* name, const wchar_t* dateText);
+    // Called once the walk has ended, before the object deletes itself; the base does nothing.
+    virtual void onScanEnd(ScanEnd how);
 
 protected:
     std::uint8_t* data = nullptr;
@@ -48,6 +57,8 @@ private:
                                std::uint32_t compressedSize) const;
     std::size_t findSignature(std::uint32_t signature) const;
     bool pumpMessages();
+    bool quitRequested();
+    ScanEnd walkRecords();
 
     void readLocalFileHeader(LocalFileHeader& header);
     void readCentralDirectoryHeader(CentralDirectoryHeader& header);
@@ -61,6 +72,8 @@ private:
 
     // Signalled by the scan thread once its message queue exists.
     HANDLE queueReady = nullptr;
+    // When the walk last looked at its queue, in GetTickCount milliseconds.
+    DWORD lastQueueCheck = 0;
 };
 
 } // namespace KAV

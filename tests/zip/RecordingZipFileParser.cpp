@@ -61,4 +61,9 @@ void RecordingZipFileParser::onFolder(const wchar_t* name, const wchar_t* dateTe
     }
 }
 
+void RecordingZipFileParser::onScanEnd(ScanEnd how) {
+    report->scanEnds.push_back(how);
+    report->scanEndThreadId = GetCurrentThreadId();
+}
+
 } // namespace ZipTesting

@@ -38,6 +38,8 @@ void PrintTo(const SeenCounts& counts, std::ostream* stream);
 struct ScanReport {
     std::vector<ReportedEntry> entries;
     std::vector<SeenCounts> counts;
+    std::vector<KAV::ZipFileParser::ScanEnd> scanEnds;
+    DWORD scanEndThreadId = 0;
     bool destroyed = false;
 };
 
@@ -45,12 +47,14 @@ class RecordingZipFileParser : public KAV::ZipFileParser {
 public:
     // `printing` runs the base hooks too. A `hookDelay` in milliseconds stands for an owner whose
     // hooks take time, as the program's do when they fill the list control.
-    RecordingZipFileParser(std::shared_ptr<ScanReport> report, bool printing, DWORD hookDelay);
+    RecordingZipFileParser(std::shared_ptr<ScanReport> report, bool printing = false,
+                           DWORD hookDelay = 0);
     ~RecordingZipFileParser() override;
 
     void onEntry(const wchar_t* name, bool encrypted, const wchar_t* dateText,
                  std::uint64_t uncompressedSize, std::uint64_t compressedSize) override;
     void onFolder(const wchar_t* name, const wchar_t* dateText) override;
+    void onScanEnd(ScanEnd how) override;
 
 private:
     void record(const ReportedEntry& entry);

@@ -14,6 +14,7 @@ namespace {
 
 using ZipTesting::ScanRun;
 using ZipTesting::ZipArchiveBuilder;
+using ScanEnd = KAV::ZipFileParser::ScanEnd;
 
 constexpr std::size_t manyEntries = 20000;
 // Hooks that take a moment, as the program's do, keep a scan that missed the quit from ending
@@ -38,6 +39,7 @@ TEST(ZipFileParserQuit, WithoutQuitTheWholeArchiveIsReported) {
     ASSERT_TRUE(run.runToEnd());
     EXPECT_EQ(run.report().entries.size(), manyEntries);
     EXPECT_EQ(run.output(), "Completed\n");
+    EXPECT_EQ(run.report().scanEnds, std::vector<ScanEnd>{ScanEnd::complete});
 }
 
 struct QuitCase {
@@ -82,6 +84,7 @@ TEST_P(ZipFileParserQuitPosted, StopsTheScan) {
     EXPECT_EQ(otherPosted, example.messagesBefore + example.messagesAfter);
     EXPECT_LT(run.report().entries.size(), manyEntries);
     EXPECT_EQ(run.output(), "");
+    EXPECT_EQ(run.report().scanEnds, std::vector<ScanEnd>{ScanEnd::stopped});
     EXPECT_TRUE(run.report().destroyed);
 }
 

@@ -19,6 +19,7 @@ using ZipTesting::ScanRun;
 using ZipTesting::SeenCounts;
 using ZipTesting::zip64Extra;
 using ZipTesting::ZipArchiveBuilder;
+using ScanEnd = KAV::ZipFileParser::ScanEnd;
 
 constexpr const wchar_t* sampleDateText = L"2009/03/01 9:33";
 constexpr const char* completedLine = "Completed\n";
@@ -75,11 +76,15 @@ void PrintTo(const ScanCase& example, std::ostream* stream) {
 
 class ZipFileParserScan : public testing::TestWithParam<ScanCase> {};
 
+// A walk that reaches the end record is complete; one whose data runs out first is incomplete.
 TEST_P(ZipFileParserScan, ReportsTheCentralEntries) {
     ScanRun run(GetParam().archive);
     ASSERT_TRUE(run.runToEnd());
     EXPECT_EQ(run.report().entries, GetParam().entries);
     EXPECT_EQ(run.output(), GetParam().completed ? completedLine : "");
+    EXPECT_EQ(run.report().scanEnds,
+              std::vector<ScanEnd>{GetParam().completed ? ScanEnd::complete : ScanEnd::incomplete});
+    EXPECT_EQ(run.report().scanEndThreadId, run.threadId());
     EXPECT_TRUE(run.report().destroyed);
 }
 
