@@ -1,8 +1,14 @@
 #include "zip/EntryRow.h"
 
-#include <cwctype>
-
 namespace KAV {
+
+namespace {
+
+bool isDigit(wchar_t character) {
+    return character >= L'0' && character <= L'9';
+}
+
+} // namespace
 
 std::string makeSortKey(const wchar_t* text) {
     const int length = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, text, -1, nullptr, 0);
@@ -20,11 +26,11 @@ std::uint64_t parseDateText(const wchar_t* text) {
     std::uint64_t value = 0;
     const wchar_t* cursor = text;
     for (std::uint64_t scale : fieldScales) {
-        while (*cursor != L'\0' && !std::iswdigit(*cursor)) {
+        while (*cursor != L'\0' && !isDigit(*cursor)) {
             ++cursor;
         }
         std::uint64_t field = 0;
-        for (; std::iswdigit(*cursor); ++cursor) {
+        for (; isDigit(*cursor); ++cursor) {
             field = field * 10 + static_cast<std::uint64_t>(*cursor - L'0');
         }
         value += field * scale;

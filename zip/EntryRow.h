@@ -11,10 +11,11 @@
 
 namespace KAV {
 
-// Sent by a scan thread to the list's parent; lParam is an EntryBatch* whose rows the receiver
-// moves out before the send returns.
+// Sent by a scan thread to the list's parent; wParam is the scan thread's id, lParam an
+// EntryBatch* whose rows the receiver moves out before the send returns.
 constexpr UINT WM_ENTRY_ROWS = 3036;
-// Sent by a scan thread once its walk has ended; wParam is the ScanEnd value.
+// Sent by a scan thread once its walk has ended; wParam is the ZipFileParser::ScanEnd value,
+// lParam the scan thread's id.
 constexpr UINT WM_ENTRY_SCAN_END = 3037;
 
 // The shell's type name for one kind of entry and the name's sort key; rows of a kind share it.

@@ -14,9 +14,10 @@ void EntryRowBatcher::add(EntryRow&& row) {
 
 void EntryRowBatcher::flush() {
     if (!batch.empty()) {
-        SendMessageW(receiver, WM_ENTRY_ROWS, 0, reinterpret_cast<LPARAM>(&batch));
+        SendMessageW(receiver, WM_ENTRY_ROWS, GetCurrentThreadId(),
+                     reinterpret_cast<LPARAM>(&batch));
     }
-    // A receiver that is gone took nothing; the rows are dropped with it.
+    // A receiver that is gone, or refused the batch, took nothing; the rows are dropped.
     batch.clear();
 }
 

@@ -4,6 +4,8 @@
 
 #include "zip/EntryRow.h"
 
+#include <cstddef>
+
 namespace KAV {
 
 class EntryRowBatcher {

@@ -25,7 +25,7 @@ int compareTypes(const EntryRow& left, const EntryRow& right) {
 }
 
 void copyText(const wchar_t* text, wchar_t* buffer, int capacity) {
-    if (capacity <= 0) {
+    if (buffer == nullptr || capacity <= 0) {
         return;
     }
     const std::size_t length = std::min<std::size_t>(std::wcslen(text), capacity - 1);
@@ -109,6 +109,10 @@ bool EntryTable::precedesAscending(const EntryRow& left, const EntryRow& right) 
 }
 
 void EntryTable::cellText(int position, int column, wchar_t* buffer, int capacity) const {
+    if (position < 0 || position >= size()) {
+        copyText(L"", buffer, capacity);
+        return;
+    }
     const EntryRow& entry = row(position);
     switch (column) {
     case nameColumn:

@@ -26,7 +26,8 @@ public:
     int size() const { return static_cast<int>(order.size()); }
     // The row shown at `position`, 0 being the top.
     const EntryRow& row(int position) const { return rows[order[position]]; }
-    // The cell's text, cut to `capacity` units with its terminator.
+    // The cell's text, cut to `capacity` units with its terminator; empty for a position outside
+    // the table.
     void cellText(int position, int column, wchar_t* buffer, int capacity) const;
 
     int getSortColumn() const { return sortColumn; }

@@ -1,7 +1,7 @@
 // Archives made by real tools, scanned into a real list view: every cell, the item data and the
 // icon of every row, read back and compared with what the shell itself says of each name.
 #include "tests/window/WindowTestSupport.h"
-#include "tests/zip/EntryList.h"
+#include "tests/zip/EntryListFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace {
 
 using ZipTesting::archiveFixture;
-using ZipTesting::EntryList;
+using ZipTesting::EntryListFrame;
 using ZipTesting::ListedRow;
 
 constexpr UINT smallIconFlags = SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES;
@@ -184,7 +184,7 @@ TEST_P(EntryRowsTest, ListsEveryEntryInNameOrderWithItsCellsDataAndIcon) {
         expected.push_back(expectedRow(entry));
     }
 
-    EntryList list;
+    EntryListFrame list;
     ASSERT_TRUE(list.scan(archiveFixture(example.fixture)));
     EXPECT_EQ(list.rows(), expected);
 }
@@ -205,7 +205,7 @@ protected:
 
     static constexpr int nameColumn = 0;
     static constexpr int typeColumn = 3;
-    EntryList list;
+    EntryListFrame list;
     std::map<std::wstring, ListedRow> rows;
 };
 

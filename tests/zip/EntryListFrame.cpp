@@ -1,6 +1,7 @@
-#include "tests/zip/EntryList.h"
+#include "tests/zip/EntryListFrame.h"
 
 #include "tests/window/CompositeTestSupport.h"
+#include "zip/EntryRow.h"
 #include "zip/KavZipFileParser.h"
 
 #include <commctrl.h>
@@ -15,10 +16,6 @@ constexpr DWORD hangGuardMilliseconds = 120000;
 constexpr DWORD resumeFailed = 0xFFFFFFFF;
 // Longer than any cell the fixtures hold.
 constexpr int cellCapacity = 1024;
-
-// The main window's list: LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SORTASCENDING |
-// LVS_SHAREIMAGELISTS | LVS_NOLABELWRAP, in a client edge.
-constexpr int entryListStyle = 0xD9;
 
 const KAV::ListViewColumn entryColumns[entryListColumns] = {
     {L"Filename", LVCFMT_LEFT, 440},    {L"Enc", LVCFMT_CENTER, 50},
@@ -62,19 +59,33 @@ void PrintTo(const ListedRow& row, std::ostream* stream) {
     *stream << "data " << row.data << ", icon " << row.iconIndex << "}";
 }
 
-EntryList::EntryList()
-    : frame(KAV::Test::makeFrame()), images(SHGFI_SYSICONINDEX | SHGFI_SMALLICON) {
+EntryListFrame::EntryListFrame()
+    : images(SHGFI_SYSICONINDEX | SHGFI_SMALLICON), frame(KAV::Test::makeFrame()) {
     KAV::Args args;
-    args.set(KAV::Key::exStyle, WS_EX_CLIENTEDGE).set(KAV::Key::style, entryListStyle);
+    args.set(KAV::Key::exStyle, WS_EX_CLIENTEDGE).set(KAV::Key::style, KAV::EntryList::listStyle);
     args.set(KAV::Key::x, 0).set(KAV::Key::y, 0).set(KAV::Key::width, 400);
     args.set(KAV::Key::height, 300);
     list.create(frame.get(), nullptr, args);
     SendMessageW(list.getHwnd(), LVM_SETIMAGELIST, LVSIL_SMALL,
                  reinterpret_cast<LPARAM>(images.getHandle()));
     list.setColumns(entryColumns, entryListColumns);
+    entries.attach(&list);
+    frame->getHandlers().add(KAV::WM_ENTRY_SCAN_END, this,
+                             KAV::eventHandler(&EntryListFrame::onScanEnd));
 }
 
-bool EntryList::scan(const std::wstring& path) {
+EntryListFrame::~EntryListFrame() {
+    frame.reset();
+}
+
+LRESULT EntryListFrame::onScanEnd(KAV::Event& event) {
+    scanEnded = GetTickCount();
+    lastEnd = static_cast<KAV::ZipFileParser::ScanEnd>(event.wParam);
+    ++endCount;
+    return 0;
+}
+
+bool EntryListFrame::scan(const std::wstring& path) {
     auto* parser = new KAV::KavZipFileParser(&list, &images);
     try {
         parser->load(path.c_str());
@@ -89,12 +100,15 @@ bool EntryList::scan(const std::wstring& path) {
         delete parser;
         return false;
     }
+    entries.clear();
+    entries.setScanThread(parser->getThreadId());
+    scanStarted = GetTickCount();
     const bool ended = parser->start() != resumeFailed && dispatchUntilEnded(thread);
     CloseHandle(thread);
     return ended;
 }
 
-std::vector<ListedRow> EntryList::rows() const {
+std::vector<ListedRow> EntryListFrame::rows() const {
     const HWND window = list.getHwnd();
     const int count = static_cast<int>(SendMessageW(window, LVM_GETITEMCOUNT, 0, 0));
     std::vector<ListedRow> listed(count);
@@ -103,16 +117,27 @@ std::vector<ListedRow> EntryList::rows() const {
             listed[item].cells[subItem] = cellText(item, subItem);
         }
         LVITEMW record = {};
-        record.mask = LVIF_PARAM | LVIF_IMAGE;
+        record.mask = LVIF_IMAGE;
         record.iItem = item;
         SendMessageW(window, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&record));
-        listed[item].data = record.lParam;
         listed[item].iconIndex = record.iImage;
+        // An owner-data list keeps no item data: the program's row holds it.
+        listed[item].data =
+            item < entries.getTable().size() && entries.getTable().row(item).encrypted;
     }
     return listed;
 }
 
-std::wstring EntryList::cellText(int item, int subItem) const {
+std::vector<std::wstring> EntryListFrame::names() const {
+    const int count = static_cast<int>(SendMessageW(list.getHwnd(), LVM_GETITEMCOUNT, 0, 0));
+    std::vector<std::wstring> listed;
+    for (int item = 0; item < count; ++item) {
+        listed.push_back(cellText(item, 0));
+    }
+    return listed;
+}
+
+std::wstring EntryListFrame::cellText(int item, int subItem) const {
     wchar_t text[cellCapacity] = {};
     LVITEMW record = {};
     record.iSubItem = subItem;
@@ -121,6 +146,26 @@ std::wstring EntryList::cellText(int item, int subItem) const {
     const auto length =
         SendMessageW(list.getHwnd(), LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(&record));
     return std::wstring(text, static_cast<std::size_t>(length));
+}
+
+HWND EntryListFrame::header() const {
+    return reinterpret_cast<HWND>(SendMessageW(list.getHwnd(), LVM_GETHEADER, 0, 0));
+}
+
+void EntryListFrame::clickHeader(int column) {
+    const HWND target = header();
+    RECT rect = {};
+    SendMessageW(target, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&rect));
+    const LPARAM point = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageW(target, WM_LBUTTONUP, 0, point);
+}
+
+int EntryListFrame::headerFormat(int column) const {
+    HDITEMW item = {};
+    item.mask = HDI_FORMAT;
+    SendMessageW(header(), HDM_GETITEMW, column, reinterpret_cast<LPARAM>(&item));
+    return item.fmt;
 }
 
 std::wstring archiveFixture(const wchar_t* name) {
