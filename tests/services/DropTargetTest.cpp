@@ -300,13 +300,18 @@ bool registeredOn(HWND window) {
     return result == DRAGDROP_E_ALREADYREGISTERED;
 }
 
+// References held now, counted with a balanced pair.
+ULONG referencesOf(CDropTarget& target) {
+    target.AddRef();
+    return target.Release();
+}
+
 bool acceptsFiles(HWND window) {
     return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
 }
 
 TEST_F(DropTargetTest, RegistrationAndTeardownBalanceTheReferences) {
-    EXPECT_EQ(target.AddRef(), 2u);
-    EXPECT_EQ(target.Release(), 1u);
+    EXPECT_EQ(referencesOf(target), 1u);
     target.registerOn(list, main);
     EXPECT_EQ(target.getTargetWindow(), list);
     EXPECT_EQ(target.getNotifyWindow(), main);
@@ -320,8 +325,7 @@ TEST_F(DropTargetTest, RegistrationAndTeardownBalanceTheReferences) {
     EXPECT_FALSE(registeredOn(list));
     // The owner's reference is gone too, and a second teardown takes nothing more.
     target.teardown();
-    EXPECT_EQ(target.AddRef(), 1u);
-    EXPECT_EQ(target.Release(), 0u);
+    EXPECT_EQ(referencesOf(target), 0u);
 }
 
 TEST_F(DropTargetTest, DestroyingTheTargetRevokesItsRegistration) {
@@ -331,12 +335,6 @@ TEST_F(DropTargetTest, DestroyingTheTargetRevokesItsRegistration) {
         EXPECT_TRUE(registeredOn(list));
     }
     EXPECT_FALSE(registeredOn(list));
-}
-
-// References held now, counted with a balanced pair.
-ULONG referencesOf(CDropTarget& target) {
-    target.AddRef();
-    return target.Release();
 }
 
 TEST_F(DropTargetTest, TeardownAfterTheListDiedRevokesNothing) {
@@ -354,8 +352,7 @@ TEST_F(DropTargetTest, WithoutAListWindowNothingIsRegistered) {
     EXPECT_EQ(target.getNotifyWindow(), main);
     EXPECT_TRUE(acceptsFiles(main));
     target.teardown();
-    EXPECT_EQ(target.AddRef(), 2u);
-    EXPECT_EQ(target.Release(), 1u);
+    EXPECT_EQ(referencesOf(target), 1u);
 }
 
 TEST_F(DropTargetTest, QueryInterfaceAnswersForTheDropTargetAndUnknownOnly) {
@@ -368,8 +365,7 @@ TEST_F(DropTargetTest, QueryInterfaceAnswersForTheDropTargetAndUnknownOnly) {
     void* out = &target;
     EXPECT_EQ(target.QueryInterface(IID_IDataObject, &out), E_NOINTERFACE);
     EXPECT_EQ(out, nullptr);
-    EXPECT_EQ(target.AddRef(), 2u);
-    EXPECT_EQ(target.Release(), 1u);
+    EXPECT_EQ(referencesOf(target), 1u);
 }
 
 } // namespace
