@@ -74,9 +74,15 @@ void measure(KAV::VedUzoDizuVurere& viewer, const wchar_t* archive) {
     double lastChange = opened;
     double longestGap = 0;
     int shown = 0;
+    // The row count is looked at after every message, since rows keep the queue busy.
+    MSG message;
     while (!summaryShown(viewer)) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        dispatchWaiting();
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
         const int count = rows(viewer);
         if (count != shown) {
             const double changed = now();
