@@ -7,7 +7,8 @@
 
 namespace KAV {
 
-constexpr const wchar_t* incompleteArchiveText = L"incomplete: the archive ends before its directory";
+constexpr const wchar_t* incompleteArchiveText =
+    L"incomplete: the archive ends before its directory";
 
 // "1,234 files, 56 folders, 1.2 GB", followed by "; " and the incomplete text when `incomplete`.
 std::wstring scanSummary(int files, int folders, std::uint64_t totalSize, bool incomplete);

@@ -24,9 +24,9 @@ constexpr int summaryPartWidth = 380;
 constexpr int smallestRestoredSide = 100;
 
 const ListViewColumn entryColumns[] = {
-    {L"Filename", LVCFMT_LEFT, 440}, {L"Enc", LVCFMT_CENTER, 50},
+    {L"Filename", LVCFMT_LEFT, 440},    {L"Enc", LVCFMT_CENTER, 50},
     {L"LastModifed", LVCFMT_LEFT, 110}, {L"Type", LVCFMT_LEFT, 120},
-    {L"Size", LVCFMT_RIGHT, 90}, {L"Packed", LVCFMT_RIGHT, 90},
+    {L"Size", LVCFMT_RIGHT, 90},        {L"Packed", LVCFMT_RIGHT, 90},
 };
 
 Args& withBackground(Args& args) {
@@ -103,6 +103,7 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     stopScan();
     SendMessageW(listView.getHwnd(), LVM_DELETEALLITEMS, 0, 0);
     entryList.clear();
+    showSummary(L"");
     KavZipFileParser* scanner = nullptr;
     try {
         scanner = makeScanner();
@@ -121,7 +122,6 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     std::swprintf(title, textCapacity, L"%ls - %ls", fileName, programName);
     SetWindowTextW(hwnd, title);
     SetWindowTextW(statusBar.getHwnd(), fileName);
-    showSummary(L"");
     scanThreadId = scanner->getThreadId();
     entryList.setScanThread(scanThreadId);
     scanThread = OpenThread(SYNCHRONIZE, FALSE, scanThreadId);
@@ -233,11 +233,13 @@ void VedUzoDizuVurere::openDropped(HDROP drop) {
 }
 
 LRESULT VedUzoDizuVurere::onScanEnd(Event& event) {
+    // Only the newest scan speaks for the list; one being replaced has ended unheard.
     const auto how = static_cast<ZipFileParser::ScanEnd>(event.wParam);
-    if (how != ZipFileParser::ScanEnd::stopped) {
+    if (static_cast<DWORD>(event.lParam) == scanThreadId &&
+        how != ZipFileParser::ScanEnd::stopped) {
         const EntryTable& table = entryList.getTable();
-        showSummary(scanSummary(table.getFileCount(), table.getFolderCount(),
-                                table.getTotalSize(), how == ZipFileParser::ScanEnd::incomplete)
+        showSummary(scanSummary(table.getFileCount(), table.getFolderCount(), table.getTotalSize(),
+                                how == ZipFileParser::ScanEnd::incomplete)
                         .c_str());
     }
     return 0;

@@ -80,8 +80,8 @@ std::wstring statusPart(HWND statusBar, int part) {
     DWORD processId = 0;
     GetWindowThreadProcessId(statusBar, &processId);
     const int length = LOWORD(SendMessageW(statusBar, SB_GETTEXTLENGTHW, part, 0));
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
-                                 processId);
+    HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
     if (process == nullptr) {
         return {};
     }

@@ -13,8 +13,8 @@ constexpr const wchar_t* frameClass = L"ApplicationView";
 // Set by the pinger once the window has answered its first message.
 constexpr const wchar_t* pingerReadyEvent = L"VedUzoDizuVurere-pinger-ready";
 
-// The viewer's visible top-level window, of the given process when `processId` is not 0; null when none
-// shows within `timeout` milliseconds.
+// The viewer's visible top-level window, of the given process when `processId` is not 0; null when
+// none shows within `timeout` milliseconds.
 HWND waitForWindow(DWORD processId, DWORD timeout);
 // The first child window of `parent` with the class, or null.
 HWND findChild(HWND parent, const wchar_t* className);

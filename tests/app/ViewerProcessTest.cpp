@@ -61,8 +61,8 @@ public:
         std::wstring line = L"\"" + programFolder() + L"\\VedUzoDizuVurere.exe\" " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                 nullptr, &startup, &process) != 0;
+        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &process) != 0;
         if (started) {
             window = ViewerProbe::waitForWindow(process.dwProcessId, startTimeout);
         }

@@ -117,7 +117,8 @@ void ViewerTest::SetUp() {
     WindowTest::SetUp();
     clearProfile();
     Args args;
-    viewer = std::make_unique<VedUzoDizuVurere>(&application(), VedUzoDizuVurere::programName, args);
+    viewer =
+        std::make_unique<VedUzoDizuVurere>(&application(), VedUzoDizuVurere::programName, args);
     ShowWindow(viewer->getHwnd(), SW_SHOWNORMAL);
 }
 

@@ -150,7 +150,8 @@ TEST_F(ViewerTest, FileExitAndTheCloseBoxLeaveThePlacementInTheRegistry) {
 
     clearProfile();
     Args args;
-    viewer = std::make_unique<VedUzoDizuVurere>(&application(), VedUzoDizuVurere::programName, args);
+    viewer =
+        std::make_unique<VedUzoDizuVurere>(&application(), VedUzoDizuVurere::programName, args);
     SetWindowPos(viewer->getHwnd(), nullptr, 130, 95, 640, 480, SWP_NOZORDER);
     SendMessageW(viewer->getHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
     pumpUntil([&] { return !IsWindow(viewer->getHwnd()); });
@@ -168,7 +169,8 @@ TEST_P(ViewerPlacementTest, RestoresOnlyAPlacementThatShowsTheWindow) {
     viewer.reset();
     writeGeometry(GetParam().stored);
     Args args;
-    viewer = std::make_unique<VedUzoDizuVurere>(&application(), VedUzoDizuVurere::programName, args);
+    viewer =
+        std::make_unique<VedUzoDizuVurere>(&application(), VedUzoDizuVurere::programName, args);
     const RECT placed = normalRectangle(viewer->getHwnd());
     if (GetParam().restored) {
         EXPECT_EQ(geometryText(placed), GetParam().stored);
@@ -177,18 +179,15 @@ TEST_P(ViewerPlacementTest, RestoresOnlyAPlacementThatShowsTheWindow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, ViewerPlacementTest,
-                         ::testing::Values(Placement{L"100 80 640 480", true},
-                                           Placement{L"30000 30000 640 480", false},
-                                           Placement{L"-5000 80 640 480", false},
-                                           Placement{L"100 80 99 480", false},
-                                           Placement{L"100 80 640 60", false},
-                                           Placement{L"0 80 640 480", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Stored, ViewerPlacementTest,
+    ::testing::Values(Placement{L"100 80 640 480", true}, Placement{L"30000 30000 640 480", false},
+                      Placement{L"-5000 80 640 480", false}, Placement{L"100 80 99 480", false},
+                      Placement{L"100 80 640 60", false}, Placement{L"0 80 640 480", false}));
 
 TEST_F(ViewerTest, KeepsTheStatusBarAlongTheBottomAndTheListFillingTheRest) {
     for (const SIZE& size : {SIZE{700, 500}, SIZE{420, 300}, SIZE{1000, 760}}) {
-        SetWindowPos(viewer->getHwnd(), nullptr, 0, 0, size.cx, size.cy,
-                     SWP_NOMOVE | SWP_NOZORDER);
+        SetWindowPos(viewer->getHwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
         RECT client{};
         GetClientRect(viewer->getHwnd(), &client);
         const Rectangle bar = geometryOf(viewer->getArchiveStatusBar());
@@ -214,8 +213,8 @@ TEST_F(ViewerTest, HelpVersionShowsTheVersionPopup) {
 
 // Clicks the column's header as the mouse would.
 void clickHeader(VedUzoDizuVurere& viewer, int columnIndex) {
-    HWND header = reinterpret_cast<HWND>(
-        SendMessageW(viewer.getListView().getHwnd(), LVM_GETHEADER, 0, 0));
+    HWND header =
+        reinterpret_cast<HWND>(SendMessageW(viewer.getListView().getHwnd(), LVM_GETHEADER, 0, 0));
     RECT item{};
     SendMessageW(header, HDM_GETITEMRECT, columnIndex, reinterpret_cast<LPARAM>(&item));
     const LPARAM point = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
@@ -225,8 +224,8 @@ void clickHeader(VedUzoDizuVurere& viewer, int columnIndex) {
 }
 
 int headerFormat(VedUzoDizuVurere& viewer, int columnIndex) {
-    HWND header = reinterpret_cast<HWND>(
-        SendMessageW(viewer.getListView().getHwnd(), LVM_GETHEADER, 0, 0));
+    HWND header =
+        reinterpret_cast<HWND>(SendMessageW(viewer.getListView().getHwnd(), LVM_GETHEADER, 0, 0));
     HDITEMW item{};
     item.mask = HDI_FORMAT;
     SendMessageW(header, HDM_GETITEMW, columnIndex, reinterpret_cast<LPARAM>(&item));

@@ -31,8 +31,8 @@ double now() {
 }
 
 bool summaryShown(KAV::VedUzoDizuVurere& viewer) {
-    return LOWORD(SendMessageW(viewer.getArchiveStatusBar().getHwnd(), SB_GETTEXTLENGTHW, summaryPart,
-                               0)) > 0;
+    return LOWORD(SendMessageW(viewer.getArchiveStatusBar().getHwnd(), SB_GETTEXTLENGTHW,
+                               summaryPart, 0)) > 0;
 }
 
 int rows(KAV::VedUzoDizuVurere& viewer) {
@@ -99,8 +99,8 @@ void measure(KAV::VedUzoDizuVurere& viewer, const wchar_t* archive) {
     std::printf("rows %d\n", rows(viewer));
 
     const double sortStarted = now();
-    HWND header = reinterpret_cast<HWND>(
-        SendMessageW(viewer.getListView().getHwnd(), LVM_GETHEADER, 0, 0));
+    HWND header =
+        reinterpret_cast<HWND>(SendMessageW(viewer.getListView().getHwnd(), LVM_GETHEADER, 0, 0));
     RECT item{};
     SendMessageW(header, HDM_GETITEMRECT, sizeColumn, reinterpret_cast<LPARAM>(&item));
     const LPARAM point = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);

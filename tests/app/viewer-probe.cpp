@@ -17,8 +17,8 @@ constexpr int exitUsage = 2;
 
 int listed(DWORD timeout) {
     HWND viewer = ViewerProbe::waitForWindow(0, timeout);
-    const std::wstring summary = viewer != nullptr ? ViewerProbe::waitForSummary(viewer, timeout)
-                                                   : std::wstring();
+    const std::wstring summary =
+        viewer != nullptr ? ViewerProbe::waitForSummary(viewer, timeout) : std::wstring();
     if (summary.empty()) {
         std::fputs("viewer-probe: no finished listing\n", stderr);
         return exitFailure;
