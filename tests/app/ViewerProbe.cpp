@@ -132,6 +132,15 @@ double longestAnswer(HWND window) {
     return longest;
 }
 
+void clickHeader(HWND list, int column) {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    RECT item{};
+    SendMessageW(header, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&item));
+    const LPARAM point = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageW(header, WM_LBUTTONUP, 0, point);
+}
+
 int rowCount(HWND viewer) {
     return static_cast<int>(SendMessageW(findChild(viewer, WC_LISTVIEWW), LVM_GETITEMCOUNT, 0, 0));
 }

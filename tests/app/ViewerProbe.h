@@ -25,6 +25,8 @@ std::wstring statusPart(HWND statusBar, int part);
 // The status bar's summary part once it is not empty; empty after `timeout` milliseconds.
 std::wstring waitForSummary(HWND viewer, DWORD timeout);
 int rowCount(HWND viewer);
+// Clicks the list's column header as the mouse would.
+void clickHeader(HWND list, int column);
 // Sends the window empty messages until it goes away; answers the longest it took to answer one,
 // in milliseconds.
 double longestAnswer(HWND window);

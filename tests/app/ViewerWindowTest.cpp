@@ -1,6 +1,8 @@
 // The main window's own behaviour: drops, placement in the registry, resizing, the version popup
 // and sorting by a clicked column.
+#include "tests/app/ViewerProbe.h"
 #include "tests/app/ViewerTestSupport.h"
+#include "tests/services/TestDataObject.h"
 
 #include <gmock/gmock.h>
 
@@ -18,75 +20,9 @@ using ::testing::ElementsAre;
 
 enum { nameColumn, encryptionColumn, dateColumn, typeColumn, sizeColumn, packedColumn };
 
-// A CF_HDROP block holding the paths, in global memory.
-HGLOBAL makeFileList(const std::vector<std::wstring>& paths) {
-    std::wstring names;
-    for (const std::wstring& path : paths) {
-        names += path;
-        names += L'\0';
-    }
-    names += L'\0';
-    const SIZE_T bytes = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-    auto* files = static_cast<DROPFILES*>(GlobalLock(memory));
-    files->pFiles = sizeof(DROPFILES);
-    files->fWide = TRUE;
-    std::memcpy(files + 1, names.data(), names.size() * sizeof(wchar_t));
-    GlobalUnlock(memory);
-    return memory;
-}
-
-// A data object that offers one file list, as the shell's does.
-class FileListData : public IDataObject {
-public:
-    explicit FileListData(std::vector<std::wstring> paths) : paths(std::move(paths)) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (iid == IID_IUnknown || iid == IID_IDataObject) {
-            *out = this;
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
-        if (QueryGetData(format) != S_OK) {
-            return DV_E_FORMATETC;
-        }
-        medium->tymed = TYMED_HGLOBAL;
-        medium->hGlobal = makeFileList(paths);
-        medium->pUnkForRelease = nullptr;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
-        return format->cfFormat == CF_HDROP && (format->tymed & TYMED_HGLOBAL) != 0
-                   ? S_OK
-                   : DV_E_FORMATETC;
-    }
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
-        out->ptd = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-
-private:
-    std::vector<std::wstring> paths;
-};
-
 // Drags the paths onto the list through its registered drop target and drops them.
 void dropOnList(VedUzoDizuVurere& viewer, const std::vector<std::wstring>& paths) {
-    FileListData data(paths);
+    TestDataObject data(paths);
     IDropTarget* target = viewer.getDropTarget();
     POINTL point{10, 10};
     DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
@@ -211,15 +147,8 @@ TEST_F(ViewerTest, HelpVersionShowsTheVersionPopup) {
     ShowWindow(popup, SW_HIDE);
 }
 
-// Clicks the column's header as the mouse would.
 void clickHeader(VedUzoDizuVurere& viewer, int columnIndex) {
-    HWND header =
-        reinterpret_cast<HWND>(SendMessageW(viewer.getListView().getHwnd(), LVM_GETHEADER, 0, 0));
-    RECT item{};
-    SendMessageW(header, HDM_GETITEMRECT, columnIndex, reinterpret_cast<LPARAM>(&item));
-    const LPARAM point = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
-    SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, point);
-    SendMessageW(header, WM_LBUTTONUP, 0, point);
+    ViewerProbe::clickHeader(viewer.getListView().getHwnd(), columnIndex);
     drainMessages();
 }
 

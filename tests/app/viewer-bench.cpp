@@ -99,13 +99,7 @@ void measure(KAV::VedUzoDizuVurere& viewer, const wchar_t* archive) {
     std::printf("rows %d\n", rows(viewer));
 
     const double sortStarted = now();
-    HWND header =
-        reinterpret_cast<HWND>(SendMessageW(viewer.getListView().getHwnd(), LVM_GETHEADER, 0, 0));
-    RECT item{};
-    SendMessageW(header, HDM_GETITEMRECT, sizeColumn, reinterpret_cast<LPARAM>(&item));
-    const LPARAM point = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
-    SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, point);
-    SendMessageW(header, WM_LBUTTONUP, 0, point);
+    ViewerProbe::clickHeader(viewer.getListView().getHwnd(), sizeColumn);
     dispatchWaiting();
     UpdateWindow(viewer.getListView().getHwnd());
     report("sort_by_size_ms", now() - sortStarted);

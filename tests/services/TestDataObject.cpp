@@ -8,7 +8,16 @@ namespace KAV::Test {
 
 namespace {
 
-// A DROPFILES block with wide names, each ended by a zero, and one more zero at the end.
+HGLOBAL makeText(const std::wstring& text) {
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    return memory;
+}
+
+} // namespace
+
 HGLOBAL makeFileList(const std::vector<std::wstring>& files) {
     std::wstring names;
     for (const std::wstring& file : files) {
@@ -25,16 +34,6 @@ HGLOBAL makeFileList(const std::vector<std::wstring>& files) {
     GlobalUnlock(memory);
     return memory;
 }
-
-HGLOBAL makeText(const std::wstring& text) {
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
-    GlobalUnlock(memory);
-    return memory;
-}
-
-} // namespace
 
 TestDataObject::TestDataObject(std::vector<std::wstring> files, Medium medium)
     : offered(CF_HDROP), medium(medium) {

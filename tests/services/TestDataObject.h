@@ -11,6 +11,10 @@
 
 namespace KAV::Test {
 
+// A DROPFILES block with wide names, each ended by a zero, and one more zero at the end, in
+// movable global memory.
+HGLOBAL makeFileList(const std::vector<std::wstring>& files);
+
 class TestDataObject : public IDataObject {
 public:
     // How GetData answers for the file list.
