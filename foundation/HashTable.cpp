@@ -26,16 +26,26 @@ HashEntry* HashTable::add(std::uintptr_t key, Object* object) {
     return entry;
 }
 
-bool HashTable::remove(std::uintptr_t key) {
+template <typename Match> bool HashTable::unlinkFirst(std::uintptr_t key, Match matches) {
     for (HashEntry** link = &bucketOf(key); *link != nullptr; link = &(*link)->next) {
         HashEntry* entry = *link;
-        if (entry->key == key) {
+        if (matches(*entry)) {
             *link = entry->next;
             delete entry;
             return true;
         }
     }
     return false;
+}
+
+bool HashTable::remove(std::uintptr_t key) {
+    return unlinkFirst(key, [key](const HashEntry& entry) { return entry.key == key; });
+}
+
+bool HashTable::remove(std::uintptr_t key, const Object* object) {
+    return unlinkFirst(key, [key, object](const HashEntry& entry) {
+        return entry.key == key && entry.object == object;
+    });
 }
 
 Object* HashTable::lookup(std::uintptr_t key) const {

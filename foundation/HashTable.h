@@ -18,6 +18,9 @@ public:
     HashEntry* add(std::uintptr_t key, Object* object);
     // Removes the most recently added entry with the key.
     bool remove(std::uintptr_t key);
+    // Removes the most recently added entry with the key that maps to `object`, leaving the
+    // other entries of the key in place.
+    bool remove(std::uintptr_t key, const Object* object);
     Object* lookup(std::uintptr_t key) const;
 
     int getSize() const { return size; }
@@ -27,6 +30,8 @@ public:
 
 private:
     HashEntry*& bucketOf(std::uintptr_t key) const;
+    // Unlinks and deletes the first entry of the key's chain that `matches`; false when none does.
+    template <typename Match> bool unlinkFirst(std::uintptr_t key, Match matches);
 
     int size;
     HashEntry** buckets;

@@ -117,7 +117,8 @@ View::~View() {
         return;
     }
     if (viewRegistry != nullptr) {
-        viewRegistry->remove(registryKey(hwnd));
+        // Its own entry: an adopter of the same window keeps its entry, and this view leaves none.
+        viewRegistry->remove(registryKey(hwnd), this);
     }
     if (ownsWindow && IsWindow(hwnd)) {
         DestroyWindow(hwnd);

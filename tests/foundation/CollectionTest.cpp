@@ -315,6 +315,36 @@ TEST(HashTable, RemoveUnlinksFromTheMiddleOfAChain) {
     EXPECT_EQ(table.lookup(118), nullptr);
 }
 
+TEST(HashTable, RemoveByObjectTakesExactlyThatEntry) {
+    HashTable table(registryBuckets);
+    Object older, newer, other, absent;
+    table.add(7, &older);
+    table.add(120, &other);
+    table.add(7, &newer);
+    EXPECT_FALSE(table.remove(7, &absent));
+    EXPECT_FALSE(table.remove(7, &other));
+    EXPECT_FALSE(table.remove(120, &older));
+    EXPECT_TRUE(table.remove(7, &older));
+    EXPECT_EQ(table.lookup(7), &newer);
+    EXPECT_EQ(table.lookup(120), &other);
+    EXPECT_FALSE(table.remove(7, &older));
+    EXPECT_TRUE(table.remove(7, &newer));
+    EXPECT_EQ(table.lookup(7), nullptr);
+    EXPECT_EQ(table.lookup(120), &other);
+}
+
+TEST(HashTable, RemoveByObjectTakesTheNewestOfEqualEntries) {
+    HashTable table(registryBuckets);
+    Object shared, between;
+    table.add(7, &shared);
+    table.add(7, &between);
+    table.add(7, &shared);
+    EXPECT_TRUE(table.remove(7, &shared));
+    EXPECT_EQ(table.lookup(7), &between);
+    EXPECT_TRUE(table.remove(7, &between));
+    EXPECT_EQ(table.lookup(7), &shared);
+}
+
 TEST(HashTable, NeverDeletesTheMappedObjects) {
     int alive = 0;
     Counted kept(alive), shared(alive);

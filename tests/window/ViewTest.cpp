@@ -389,6 +389,87 @@ TEST_F(ParentTest, AdoptedWindowSurvivesItsView) {
     EXPECT_EQ(View::lookup(window), owner.get());
 }
 
+// Logs every probed message that reaches it, and whether its destructor had begun by then.
+class RecordingView : public View {
+public:
+    struct Seen {
+        const RecordingView* view;
+        UINT message;
+        bool late;
+    };
+
+    // Creates a child window of `parent` and owns it.
+    RecordingView(std::vector<Seen>& log, View& parent) : log(&log) {
+        Args args;
+        args.set(Key::style, WS_CHILD | WS_VISIBLE);
+        create(&parent, L"", args);
+        watch();
+    }
+    // Adopts `window`, which another view created.
+    RecordingView(std::vector<Seen>& log, View& parent, HWND window) : View(&parent), log(&log) {
+        adopt(window);
+        watch();
+    }
+    ~RecordingView() override { destroying = true; }
+
+    LRESULT onMessage(Event& event) {
+        log->push_back({this, event.message, destroying});
+        return View::defaultProc(event);
+    }
+
+    static constexpr UINT probe = WM_APP + 1;
+
+private:
+    void watch() {
+        for (UINT message : {UINT{WM_DESTROY}, UINT{WM_NCDESTROY}, probe}) {
+            handlers.add(message, this, eventHandler(&RecordingView::onMessage));
+        }
+    }
+
+    std::vector<Seen>* log;
+    bool destroying = false;
+};
+
+struct DestructionOrder {
+    const char* label;
+    bool ownerFirst;
+};
+
+TEST_F(ParentTest, OwnerAndAdopterLeaveTheRegistryByTheirOwnEntries) {
+    for (const DestructionOrder order :
+         {DestructionOrder{"owner first", true}, DestructionOrder{"adopter first", false}}) {
+        SCOPED_TRACE(order.label);
+        std::vector<RecordingView::Seen> log;
+        auto owner = std::make_unique<RecordingView>(log, parent);
+        HWND window = owner->getHwnd();
+        auto adopter = std::make_unique<RecordingView>(log, parent, window);
+        EXPECT_EQ(View::lookup(window), adopter.get());
+
+        std::unique_ptr<RecordingView>& first = order.ownerFirst ? owner : adopter;
+        std::unique_ptr<RecordingView>& second = order.ownerFirst ? adopter : owner;
+        const RecordingView* survivor = second.get();
+        first.reset();
+        EXPECT_EQ(View::lookup(window), survivor);
+        EXPECT_EQ(IsWindow(window) != FALSE, !order.ownerFirst);
+        SendMessageW(window, RecordingView::probe, 0, 0);
+        second.reset();
+        EXPECT_EQ(View::lookup(window), nullptr);
+        EXPECT_FALSE(IsWindow(window));
+
+        std::vector<UINT> survivorSaw;
+        for (const RecordingView::Seen& seen : log) {
+            EXPECT_FALSE(seen.late) << "message " << seen.message << " reached a dying view";
+            EXPECT_EQ(seen.view, survivor) << "message " << seen.message;
+            survivorSaw.push_back(seen.message);
+        }
+        // The owner's window dies under a live adopter, or lives on for its owner.
+        const std::vector<UINT> expected = order.ownerFirst
+                                               ? std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}
+                                               : std::vector<UINT>{RecordingView::probe};
+        EXPECT_EQ(survivorSaw, expected);
+    }
+}
+
 TEST_F(ParentTest, OwnedWindowDiesWithItsView) {
     auto child = makeChild({});
     HWND window = child->getHwnd();

@@ -8,7 +8,6 @@ constexpr UINT boxPollMilliseconds = 20;
 const wchar_t dialogClass[] = L"#32770";
 const wchar_t staticClass[] = L"Static";
 
-Application* testApplication = nullptr;
 MessageBoxCloser* activeCloser = nullptr;
 
 void CALLBACK endLoop(HWND, UINT, UINT_PTR, DWORD) {
@@ -26,8 +25,13 @@ BOOL CALLBACK findBoxText(HWND child, LPARAM text) {
 
 } // namespace
 
+Application*& testApplication() {
+    static Application* running = nullptr;
+    return running;
+}
+
 Application& application() {
-    return *testApplication;
+    return *testApplication();
 }
 
 void drainMessages() {
@@ -66,11 +70,16 @@ BOOL CALLBACK MessageBoxCloser::closeIfBox(HWND window, LPARAM closer) {
     if (className(window) != dialogClass || !IsWindowVisible(window)) {
         return TRUE;
     }
-    MessageBoxSeen box{windowText(window), L""};
-    EnumChildWindows(window, findBoxText, reinterpret_cast<LPARAM>(&box.text));
-    reinterpret_cast<MessageBoxCloser*>(closer)->seen.push_back(box);
+    reinterpret_cast<MessageBoxCloser*>(closer)->seen.push_back(
+        {windowText(window), boxText(window)});
     SendMessageW(window, WM_COMMAND, IDOK, 0);
     return TRUE;
+}
+
+std::wstring boxText(HWND box) {
+    std::wstring text;
+    EnumChildWindows(box, findBoxText, reinterpret_cast<LPARAM>(&text));
+    return text;
 }
 
 std::wstring windowText(HWND window) {
@@ -86,11 +95,3 @@ std::wstring className(HWND window) {
 }
 
 } // namespace KAV::Test
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    KAV::initializeLibrary(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWNORMAL);
-    KAV::Application application(L"KavWindowTests", 0, nullptr);
-    KAV::Test::testApplication = &application;
-    return RUN_ALL_TESTS();
-}

@@ -19,6 +19,8 @@ namespace KAV::Test {
 constexpr int watchdogExitCode = 99;
 
 Application& application();
+// Where a test main keeps the Application it made for the run.
+Application*& testApplication();
 
 using Pairs = std::vector<std::pair<ArgKey, ArgValue>>;
 
@@ -95,6 +97,8 @@ private:
 };
 
 std::wstring windowText(HWND window);
+// The message text of a message box.
+std::wstring boxText(HWND box);
 std::wstring className(HWND window);
 
 } // namespace KAV::Test

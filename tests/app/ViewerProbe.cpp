@@ -1,0 +1,139 @@
+#include "tests/app/ViewerProbe.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+namespace ViewerProbe {
+
+namespace {
+
+constexpr DWORD pollInterval = 20;
+constexpr int summaryPart = 1;
+constexpr DWORD pingInterval = 5;
+// A window that takes longer than this is taken for hung (or gone).
+constexpr UINT answerTimeout = 10000;
+
+struct WindowSearch {
+    DWORD processId;
+    const wchar_t* className;
+    HWND except;
+    HWND found;
+};
+
+bool hasClass(HWND window, const wchar_t* className) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return lstrcmpW(name, className) == 0;
+}
+
+BOOL CALLBACK matchWindow(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<WindowSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (window == search->except || (search->processId != 0 && owner != search->processId) ||
+        !hasClass(window, search->className) || !IsWindowVisible(window)) {
+        return TRUE;
+    }
+    search->found = window;
+    return FALSE;
+}
+
+HWND findProcessWindow(DWORD processId, const wchar_t* className, HWND except) {
+    WindowSearch search{processId, className, except, nullptr};
+    EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+template <class Probe> auto poll(DWORD timeout, Probe probe) -> decltype(probe()) {
+    const DWORD started = GetTickCount();
+    for (;;) {
+        auto answer = probe();
+        if (answer || GetTickCount() - started >= timeout) {
+            return answer;
+        }
+        Sleep(pollInterval);
+    }
+}
+
+} // namespace
+
+HWND waitForWindow(DWORD processId, DWORD timeout) {
+    return waitForProcessWindow(processId, frameClass, nullptr, timeout);
+}
+
+HWND waitForProcessWindow(DWORD processId, const wchar_t* className, HWND except, DWORD timeout) {
+    return poll(timeout, [&] { return findProcessWindow(processId, className, except); });
+}
+
+HWND findChild(HWND parent, const wchar_t* className) {
+    return FindWindowExW(parent, nullptr, className, nullptr);
+}
+
+std::wstring windowText(HWND window) {
+    std::vector<wchar_t> text(GetWindowTextLengthW(window) + 1);
+    GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+    return text.data();
+}
+
+std::wstring statusPart(HWND statusBar, int part) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(statusBar, &processId);
+    const int length = LOWORD(SendMessageW(statusBar, SB_GETTEXTLENGTHW, part, 0));
+    HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (process == nullptr) {
+        return {};
+    }
+    const SIZE_T bytes = (length + 1) * sizeof(wchar_t);
+    void* remote = VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
+    std::vector<wchar_t> text(length + 1);
+    if (remote != nullptr) {
+        SendMessageW(statusBar, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(remote));
+        ReadProcessMemory(process, remote, text.data(), bytes, nullptr);
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    text[length] = L'\0';
+    return text.data();
+}
+
+std::wstring waitForSummary(HWND viewer, DWORD timeout) {
+    HWND statusBar = findChild(viewer, STATUSCLASSNAMEW);
+    std::wstring summary;
+    poll(timeout, [&] {
+        summary = statusPart(statusBar, summaryPart);
+        return !summary.empty();
+    });
+    return summary;
+}
+
+double longestAnswer(HWND window) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, pingerReadyEvent);
+    double longest = 0;
+    for (;;) {
+        LARGE_INTEGER before;
+        LARGE_INTEGER after;
+        QueryPerformanceCounter(&before);
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, answerTimeout, &answer) == 0) {
+            break;
+        }
+        QueryPerformanceCounter(&after);
+        const double taken = static_cast<double>(after.QuadPart - before.QuadPart) * 1000.0 /
+                             static_cast<double>(frequency.QuadPart);
+        longest = taken > longest ? taken : longest;
+        SetEvent(ready);
+        Sleep(pingInterval);
+    }
+    CloseHandle(ready);
+    return longest;
+}
+
+int rowCount(HWND viewer) {
+    return static_cast<int>(SendMessageW(findChild(viewer, WC_LISTVIEWW), LVM_GETITEMCOUNT, 0, 0));
+}
+
+} // namespace ViewerProbe

@@ -1,0 +1,4 @@
+/* A module without a version resource. */
+int plainModuleValue(void) {
+    return 1;
+}
