@@ -11,17 +11,36 @@ namespace KAV {
 namespace {
 
 #ifdef _WIN32
-// A console shows wide text as it is; files and pipes get UTF-8.
-bool writeToConsole(std::FILE* stream, const wchar_t* text) {
-    HANDLE output = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+DWORD standardHandleOf(std::FILE* stream) {
+    return stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE;
+}
+
+bool isConsole(DWORD standardHandle) {
+    HANDLE output = GetStdHandle(standardHandle);
     DWORD mode;
-    if (output == INVALID_HANDLE_VALUE || !GetConsoleMode(output, &mode)) {
+    return output != INVALID_HANDLE_VALUE && output != nullptr && GetConsoleMode(output, &mode);
+}
+
+// Asked once per stream: under Wine each asking costs a server round trip.
+bool streamIsConsole(std::FILE* stream) {
+    if (stream == stderr) {
+        static const bool errorIsConsole = isConsole(STD_ERROR_HANDLE);
+        return errorIsConsole;
+    }
+    static const bool outputIsConsole = isConsole(STD_OUTPUT_HANDLE);
+    return outputIsConsole;
+}
+
+// A console shows wide text as it is; files and pipes get UTF-8, and so does a stream whose
+// console has since been replaced by a file.
+bool writeToConsole(std::FILE* stream, const wchar_t* text) {
+    if (!streamIsConsole(stream)) {
         return false;
     }
     std::fflush(stream);
     DWORD written;
-    WriteConsoleW(output, text, static_cast<DWORD>(std::wcslen(text)), &written, nullptr);
-    return true;
+    return WriteConsoleW(GetStdHandle(standardHandleOf(stream)), text,
+                         static_cast<DWORD>(std::wcslen(text)), &written, nullptr) != FALSE;
 }
 #else
 bool writeToConsole(std::FILE*, const wchar_t*) {

@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the scanner's load and walk, through a temporary file, and waits for
-// the scan thread to finish each one.
+// Feeds arbitrary bytes to the scanner's load and walk, through a temporary file. One scanner
+// loads and walks every input on the fuzzer's own thread: its scan thread is never started, so
+// no input costs a thread.
 #include "foundation/Platform.h"
 #include "foundation/StringConverter.h"
 #include "zip/ZipFileParser.h"
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -24,11 +26,32 @@ public:
     void onFolder(const wchar_t* name, const wchar_t* dateText) override {
         sink += std::wcslen(name) + std::wcslen(dateText);
     }
+    // Nothing here posts a quit, so a walk that is stopped went wrong.
+    void onScanEnd(ScanEnd how) override {
+        if (how == ScanEnd::stopped) {
+            std::abort();
+        }
+    }
     std::size_t sink = 0;
 };
 
 std::string temporaryPath;
 std::unique_ptr<wchar_t[]> widePath;
+// The input file stays open; each input is written over the last.
+int inputFile = -1;
+std::unique_ptr<CheckingParser> parser;
+
+// Memory-backed when the system has it, so that rewriting the file costs no disk work.
+std::string temporaryFolder() {
+    if (const char* folder = std::getenv("TMPDIR")) {
+        return folder;
+    }
+    return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+}
+
+void removeInputFile() {
+    unlink(temporaryPath.c_str());
+}
 
 } // namespace
 
@@ -37,29 +60,27 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (std::freopen("/dev/null", "w", stdout) == nullptr) {
         std::abort();
     }
-    const char* folder = std::getenv("TMPDIR");
-    temporaryPath = std::string(folder != nullptr ? folder : "/tmp") + "/zip_fuzzer." +
-                    std::to_string(getpid()) + ".zip";
+    temporaryPath = temporaryFolder() + "/zip_fuzzer." + std::to_string(getpid()) + ".zip";
     widePath.reset(KAV::StringConverter().toWide(temporaryPath.c_str(), -1, CP_UTF8));
+    inputFile = open(temporaryPath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (inputFile < 0) {
+        std::abort();
+    }
+    std::atexit(removeInputFile);
+    parser = std::make_unique<CheckingParser>();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    std::FILE* file = std::fopen(temporaryPath.c_str(), "wb");
-    if (file == nullptr || std::fwrite(bytes, 1, size, file) != size) {
+    if (pwrite(inputFile, bytes, size, 0) != static_cast<ssize_t>(size) ||
+        ftruncate(inputFile, static_cast<off_t>(size)) != 0) {
         std::abort();
     }
-    std::fclose(file);
-    auto* parser = new CheckingParser;
     try {
         parser->load(widePath.get());
     } catch (int) {
-        delete parser;
         return 0;
     }
-    HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, parser->getThreadId());
-    parser->start();
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
+    parser->walk();
     return 0;
 }

@@ -14,14 +14,14 @@ constexpr char16_t windows1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-std::u32string decodeWindows1252(const unsigned char* bytes, std::size_t length) {
-    std::u32string result;
-    result.reserve(length);
+// Each decoder and encoder hands its output, unit by unit, to `emit`, so that a conversion can
+// be counted and then written without a text in between.
+template <typename Emit>
+void decodeWindows1252(const unsigned char* bytes, std::size_t length, Emit emit) {
     for (std::size_t index = 0; index < length; ++index) {
         unsigned char byte = bytes[index];
-        result.push_back(byte >= 0x80 && byte < 0xA0 ? windows1252High[byte - 0x80] : byte);
+        emit(byte >= 0x80 && byte < 0xA0 ? windows1252High[byte - 0x80] : char32_t{byte});
     }
-    return result;
 }
 
 // Length of the sequence a lead byte starts and the smallest code point it may encode.
@@ -40,15 +40,14 @@ bool sequenceShape(unsigned char lead, int& length, char32_t& minimum) {
     return true;
 }
 
-std::u32string decodeUtf8(const unsigned char* bytes, std::size_t length) {
-    std::u32string result;
-    result.reserve(length);
+template <typename Emit>
+void decodeUtf8(const unsigned char* bytes, std::size_t length, Emit emit) {
     std::size_t index = 0;
     while (index < length) {
         int size;
         char32_t minimum;
         if (!sequenceShape(bytes[index], size, minimum)) {
-            result.push_back(replacementCharacter);
+            emit(replacementCharacter);
             ++index;
             continue;
         }
@@ -60,38 +59,38 @@ std::u32string decodeUtf8(const unsigned char* bytes, std::size_t length) {
         }
         bool valid = taken == size && code >= minimum && code <= 0x10FFFF &&
                      !(code >= 0xD800 && code <= 0xDFFF);
-        result.push_back(valid ? code : replacementCharacter);
+        emit(valid ? code : replacementCharacter);
         index += taken;
     }
-    return result;
 }
 
-void encodeUtf8(char32_t code, std::string& out) {
+template <typename Emit> void encodeUtf8(char32_t code, Emit emit) {
     if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
         code = replacementCharacter;
     }
     if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
+        emit(code);
     } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        emit(0xC0 | (code >> 6));
+        emit(0x80 | (code & 0x3F));
     } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        emit(0xE0 | (code >> 12));
+        emit(0x80 | ((code >> 6) & 0x3F));
+        emit(0x80 | (code & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        emit(0xF0 | (code >> 18));
+        emit(0x80 | ((code >> 12) & 0x3F));
+        emit(0x80 | ((code >> 6) & 0x3F));
+        emit(0x80 | (code & 0x3F));
     }
 }
 
-// Copies a converted text out the way the Windows calls do: a size query when the target is
-// empty, otherwise the whole text or nothing.
-template <typename Text, typename Unit>
-int deliver(const Text& text, Unit* target, int targetLength) {
-    int needed = static_cast<int>(text.size());
+// Delivers a conversion the way the Windows calls do: a size query when the target is empty,
+// otherwise the whole text or nothing. `convert` hands every unit of the text to its argument.
+template <typename Unit, typename Convert>
+int deliver(Convert convert, Unit* target, int targetLength) {
+    int needed = 0;
+    convert([&needed](char32_t) { ++needed; });
     if (targetLength == 0) {
         return needed;
     }
@@ -99,9 +98,8 @@ int deliver(const Text& text, Unit* target, int targetLength) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    for (int index = 0; index < needed; ++index) {
-        target[index] = static_cast<Unit>(text[index]);
-    }
+    Unit* next = target;
+    convert([&next](char32_t unit) { *next++ = static_cast<Unit>(unit); });
     return needed;
 }
 
@@ -116,9 +114,14 @@ int MultiByteToWideChar(UINT codePage, DWORD, const char* source, int sourceLeng
     std::size_t length = sourceLength < 0 ? std::char_traits<char>::length(source) + 1
                                           : static_cast<std::size_t>(sourceLength);
     auto* bytes = reinterpret_cast<const unsigned char*>(source);
-    std::u32string text =
-        codePage == CP_UTF8 ? decodeUtf8(bytes, length) : decodeWindows1252(bytes, length);
-    return deliver(text, target, targetLength);
+    auto convert = [codePage, bytes, length](auto emit) {
+        if (codePage == CP_UTF8) {
+            decodeUtf8(bytes, length, emit);
+        } else {
+            decodeWindows1252(bytes, length, emit);
+        }
+    };
+    return deliver(convert, target, targetLength);
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD, const wchar_t* source, int sourceLength, char* target,
@@ -129,15 +132,15 @@ int WideCharToMultiByte(UINT codePage, DWORD, const wchar_t* source, int sourceL
     }
     std::size_t length = sourceLength < 0 ? std::char_traits<wchar_t>::length(source) + 1
                                           : static_cast<std::size_t>(sourceLength);
-    std::string text;
-    text.reserve(length);
-    for (std::size_t index = 0; index < length; ++index) {
-        encodeUtf8(static_cast<char32_t>(source[index]), text);
-    }
     if (usedDefaultChar != nullptr) {
         *usedDefaultChar = FALSE;
     }
-    return deliver(text, target, targetLength);
+    auto convert = [source, length](auto emit) {
+        for (std::size_t index = 0; index < length; ++index) {
+            encodeUtf8(static_cast<char32_t>(source[index]), emit);
+        }
+    };
+    return deliver(convert, target, targetLength);
 }
 
 LONG GetDialogBaseUnits() {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <memory>
@@ -122,9 +123,11 @@ void Sleep(DWORD milliseconds) {
     usleep(static_cast<useconds_t>(milliseconds) * 1000);
 }
 
+// The coarse clock, like the system's tick count: a few milliseconds fine, and cheaper to read.
 DWORD GetTickCount() {
-    auto since = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<DWORD>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
 }
 
 DWORD GetCurrentThreadId() {

@@ -112,6 +112,8 @@ int ZipFileParser::load(const wchar_t* fileName) {
     if (file == nullptr) {
         throw static_cast<int>(zipOpenError);
     }
+    // One read fills the buffer, so the stream needs no buffer of its own.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     long long length = fileLength(file);
     if (length >= 0 && length < static_cast<long long>(signatureLength)) {
         std::fclose(file);
@@ -170,9 +172,17 @@ bool ZipFileParser::skip(std::uint64_t length) {
     return true;
 }
 
-// Distance from the cursor to the next occurrence of the signature; 0 when there is none.
+// Distance from the cursor to the next occurrence of the signature; 0 when there is none. The
+// search jumps from one occurrence of the signature's first byte to the next, since it may have
+// to cross a whole entry's compressed data.
 std::size_t ZipFileParser::findSignature(std::uint32_t signature) const {
+    const auto firstByte = static_cast<std::uint8_t>(signature);
     for (const std::uint8_t* position = cursor; dataEnd - position >= 4; ++position) {
+        std::size_t starts = static_cast<std::size_t>(dataEnd - position) - 3;
+        position = static_cast<const std::uint8_t*>(std::memchr(position, firstByte, starts));
+        if (position == nullptr) {
+            return 0;
+        }
         if (littleEndian32(position) == signature) {
             return static_cast<std::size_t>(position - cursor);
         }

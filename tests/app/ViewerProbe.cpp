@@ -10,6 +10,9 @@ namespace {
 
 constexpr DWORD pollInterval = 20;
 constexpr int summaryPart = 1;
+constexpr DWORD pingInterval = 5;
+// A window that takes longer than this is taken for hung (or gone).
+constexpr UINT answerTimeout = 10000;
 
 struct WindowSearch {
     DWORD processId;
@@ -29,7 +32,7 @@ BOOL CALLBACK matchWindow(HWND window, LPARAM parameter) {
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
     if (window == search->except || (search->processId != 0 && owner != search->processId) ||
-        !hasClass(window, search->className)) {
+        !hasClass(window, search->className) || !IsWindowVisible(window)) {
         return TRUE;
     }
     search->found = window;
@@ -77,8 +80,8 @@ std::wstring statusPart(HWND statusBar, int part) {
     DWORD processId = 0;
     GetWindowThreadProcessId(statusBar, &processId);
     const int length = LOWORD(SendMessageW(statusBar, SB_GETTEXTLENGTHW, part, 0));
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
-                                 processId);
+    HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
     if (process == nullptr) {
         return {};
     }
@@ -103,6 +106,39 @@ std::wstring waitForSummary(HWND viewer, DWORD timeout) {
         return !summary.empty();
     });
     return summary;
+}
+
+double longestAnswer(HWND window) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, pingerReadyEvent);
+    double longest = 0;
+    for (;;) {
+        LARGE_INTEGER before;
+        LARGE_INTEGER after;
+        QueryPerformanceCounter(&before);
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, answerTimeout, &answer) == 0) {
+            break;
+        }
+        QueryPerformanceCounter(&after);
+        const double taken = static_cast<double>(after.QuadPart - before.QuadPart) * 1000.0 /
+                             static_cast<double>(frequency.QuadPart);
+        longest = taken > longest ? taken : longest;
+        SetEvent(ready);
+        Sleep(pingInterval);
+    }
+    CloseHandle(ready);
+    return longest;
+}
+
+void clickHeader(HWND list, int column) {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    RECT item{};
+    SendMessageW(header, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&item));
+    const LPARAM point = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageW(header, WM_LBUTTONUP, 0, point);
 }
 
 int rowCount(HWND viewer) {

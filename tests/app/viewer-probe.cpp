@@ -2,6 +2,8 @@
 //   listed TIMEOUT_MS  waits until the viewer's listing is done; prints its window rectangle
 //                      ("geometry X Y WIDTH HEIGHT"), row count and summary
 //   close              asks the viewer to close
+//   ping WINDOW        sends the window (a handle, in decimal) empty messages until it goes away,
+//                      then prints the longest it took to answer one ("longest_answer_ms MS")
 #include "tests/app/ViewerProbe.h"
 
 #include <cstdio>
@@ -15,8 +17,8 @@ constexpr int exitUsage = 2;
 
 int listed(DWORD timeout) {
     HWND viewer = ViewerProbe::waitForWindow(0, timeout);
-    const std::wstring summary = viewer != nullptr ? ViewerProbe::waitForSummary(viewer, timeout)
-                                                   : std::wstring();
+    const std::wstring summary =
+        viewer != nullptr ? ViewerProbe::waitForSummary(viewer, timeout) : std::wstring();
     if (summary.empty()) {
         std::fputs("viewer-probe: no finished listing\n", stderr);
         return exitFailure;
@@ -39,8 +41,13 @@ int close() {
     return 0;
 }
 
+int ping(HWND window) {
+    std::printf("longest_answer_ms %.1f\n", ViewerProbe::longestAnswer(window));
+    return 0;
+}
+
 int usage() {
-    std::fputs("usage: viewer-probe listed TIMEOUT_MS | close\n", stderr);
+    std::fputs("usage: viewer-probe listed TIMEOUT_MS | close | ping WINDOW\n", stderr);
     return exitUsage;
 }
 
@@ -52,6 +59,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (argc == 2 && std::wcscmp(argv[1], L"close") == 0) {
         return close();
+    }
+    if (argc == 3 && std::wcscmp(argv[1], L"ping") == 0) {
+        return ping(reinterpret_cast<HWND>(std::wcstoull(argv[2], nullptr, 10)));
     }
     return usage();
 }

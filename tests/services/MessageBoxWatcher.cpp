@@ -4,10 +4,19 @@ namespace KAV::Test {
 
 namespace {
 
-constexpr UINT boxCreated = WM_APP + 1;
+constexpr UINT boxActivated = WM_APP + 1;
 const wchar_t dialogClass[] = L"#32770";
 const wchar_t buttonClass[] = L"Button";
 const wchar_t staticClass[] = L"Static";
+
+// The helper of the watcher that lives now; hooks carry no data of their own.
+DWORD activeHelperId = 0;
+
+std::wstring windowText(HWND window) {
+    std::wstring text(GetWindowTextLengthW(window) + 1, L'\0');
+    text.resize(GetWindowTextW(window, text.data(), static_cast<int>(text.size())));
+    return text;
+}
 
 std::wstring classOf(HWND window) {
     wchar_t name[64] = {};
@@ -16,7 +25,7 @@ std::wstring classOf(HWND window) {
 }
 
 struct BoxParts {
-    MessageBoxSeen* seen;
+    AnsweredBox* seen;
     HWND firstButton;
 };
 
@@ -39,9 +48,12 @@ BOOL CALLBACK readChild(HWND child, LPARAM parts) {
 
 } // namespace
 
+// The hook runs on the watched thread and only rings the helper when a dialog comes up.
 MessageBoxWatcher::MessageBoxWatcher() : ready(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
-    helper = std::thread(&MessageBoxWatcher::watch, this, GetCurrentThreadId());
+    helper = std::thread(&MessageBoxWatcher::watch, this);
     WaitForSingleObject(ready, INFINITE);
+    activeHelperId = helperId;
+    hook = SetWindowsHookExW(WH_CBT, onActivation, nullptr, GetCurrentThreadId());
 }
 
 MessageBoxWatcher::~MessageBoxWatcher() {
@@ -49,7 +61,12 @@ MessageBoxWatcher::~MessageBoxWatcher() {
     CloseHandle(ready);
 }
 
-const std::vector<MessageBoxSeen>& MessageBoxWatcher::finish() {
+const std::vector<AnsweredBox>& MessageBoxWatcher::finish() {
+    if (hook != nullptr) {
+        UnhookWindowsHookEx(hook);
+        hook = nullptr;
+        activeHelperId = 0;
+    }
     if (helper.joinable()) {
         PostThreadMessageW(helperId, WM_QUIT, 0, 0);
         helper.join();
@@ -57,32 +74,31 @@ const std::vector<MessageBoxSeen>& MessageBoxWatcher::finish() {
     return seen;
 }
 
-// Runs on the helper thread: the hook reports every window the watched thread creates.
-void MessageBoxWatcher::watch(DWORD watchedThread) {
+LRESULT CALLBACK MessageBoxWatcher::onActivation(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && activeHelperId != 0 &&
+        classOf(reinterpret_cast<HWND>(wParam)) == dialogClass) {
+        PostThreadMessageW(activeHelperId, boxActivated, wParam, 0);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Runs on the helper thread.
+void MessageBoxWatcher::watch() {
     helperId = GetCurrentThreadId();
-    HWINEVENTHOOK hook =
-        SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, onCreate,
-                        GetCurrentProcessId(), watchedThread, WINEVENT_OUTOFCONTEXT);
     MSG message;
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
     SetEvent(ready);
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (message.message == boxCreated) {
+        if (message.message == boxActivated) {
             answer(reinterpret_cast<HWND>(message.wParam));
         }
-        DispatchMessageW(&message);
-    }
-    UnhookWinEvent(hook);
-}
-
-void CALLBACK MessageBoxWatcher::onCreate(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG,
-                                          DWORD, DWORD) {
-    if (object == OBJID_WINDOW && classOf(window) == dialogClass) {
-        PostThreadMessageW(GetCurrentThreadId(), boxCreated, reinterpret_cast<WPARAM>(window), 0);
     }
 }
 
 void MessageBoxWatcher::answer(HWND box) {
+    if (box == lastAnswered) {
+        return;
+    }
     // A box is complete once its thread handles messages in its modal loop and it is shown.
     do {
         SendMessageW(box, WM_NULL, 0, 0);
@@ -90,19 +106,14 @@ void MessageBoxWatcher::answer(HWND box) {
     if (!IsWindow(box)) {
         return;
     }
-    MessageBoxSeen shown{windowText(box), L"", {}};
+    lastAnswered = box;
+    AnsweredBox shown{windowText(box), L"", {}};
     BoxParts parts{&shown, nullptr};
     EnumChildWindows(box, readChild, reinterpret_cast<LPARAM>(&parts));
     seen.push_back(shown);
     if (parts.firstButton != nullptr) {
         SendMessageW(parts.firstButton, BM_CLICK, 0, 0);
     }
-}
-
-std::wstring windowText(HWND window) {
-    std::wstring text(GetWindowTextLengthW(window) + 1, L'\0');
-    text.resize(GetWindowTextW(window, text.data(), static_cast<int>(text.size())));
-    return text;
 }
 
 } // namespace KAV::Test

@@ -1,5 +1,5 @@
 // Answers the message boxes of the thread that made it as a person would: a helper thread waits
-// for each box to be shown, reads it and presses its button.
+// for each box to come up, reads it and presses its button.
 #pragma once
 
 #include "foundation/Platform.h"
@@ -10,13 +10,14 @@
 
 namespace KAV::Test {
 
-struct MessageBoxSeen {
+struct AnsweredBox {
     std::wstring caption;
     std::wstring text;
     // Ids of the buttons shown, in window order.
     std::vector<int> buttons;
 };
 
+// One at a time.
 class MessageBoxWatcher {
 public:
     MessageBoxWatcher();
@@ -26,20 +27,21 @@ public:
 
     // Stops watching and returns every box seen. Boxes are modal, so each one shown by a call
     // that has returned has been answered by then.
-    const std::vector<MessageBoxSeen>& finish();
+    const std::vector<AnsweredBox>& finish();
 
 private:
-    void watch(DWORD watchedThread);
+    void watch();
     void answer(HWND box);
-    static void CALLBACK onCreate(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD,
-                                  DWORD);
+    static LRESULT CALLBACK onActivation(int code, WPARAM wParam, LPARAM lParam);
 
     HANDLE ready;
+    // Set by the watched thread itself: under Wine, a thread that already has windows (OLE makes
+    // one) does not see hooks that other threads set later.
+    HHOOK hook = nullptr;
     std::thread helper;
     DWORD helperId = 0;
-    std::vector<MessageBoxSeen> seen;
+    HWND lastAnswered = nullptr;
+    std::vector<AnsweredBox> seen;
 };
-
-std::wstring windowText(HWND window);
 
 } // namespace KAV::Test

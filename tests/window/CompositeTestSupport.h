@@ -47,6 +47,16 @@ inline Rectangle clientOf(HWND window) {
     return {0, 0, rect.right, rect.bottom};
 }
 
+// The queued message of a key pressed while `window` has the focus.
+inline MSG keyDown(HWND window, WPARAM key) {
+    MSG message = {};
+    message.hwnd = window;
+    message.message = WM_KEYDOWN;
+    message.wParam = key;
+    message.lParam = 1;
+    return message;
+}
+
 // One callback run as the recorder saw it.
 struct CallbackCall {
     std::intptr_t tag;

@@ -70,11 +70,16 @@ BOOL CALLBACK MessageBoxCloser::closeIfBox(HWND window, LPARAM closer) {
     if (className(window) != dialogClass || !IsWindowVisible(window)) {
         return TRUE;
     }
-    MessageBoxSeen box{windowText(window), L""};
-    EnumChildWindows(window, findBoxText, reinterpret_cast<LPARAM>(&box.text));
-    reinterpret_cast<MessageBoxCloser*>(closer)->seen.push_back(box);
+    reinterpret_cast<MessageBoxCloser*>(closer)->seen.push_back(
+        {windowText(window), boxText(window)});
     SendMessageW(window, WM_COMMAND, IDOK, 0);
     return TRUE;
+}
+
+std::wstring boxText(HWND box) {
+    std::wstring text;
+    EnumChildWindows(box, findBoxText, reinterpret_cast<LPARAM>(&text));
+    return text;
 }
 
 std::wstring windowText(HWND window) {

@@ -97,6 +97,8 @@ private:
 };
 
 std::wstring windowText(HWND window);
+// The message text of a message box.
+std::wstring boxText(HWND box);
 std::wstring className(HWND window);
 
 } // namespace KAV::Test

@@ -1,0 +1,60 @@
+// The program entry: library start-up, the argument vector, OLE, the application and its main
+// window, the message loop, and the teardown in reverse order.
+#include "app/VedUzoDizuVurere.h"
+#include "foundation/String.h"
+#include "services/CommandLine.h"
+#include "window/Application.h"
+
+#include <ole2.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int maximumArguments = 100;
+
+KAV::CommandLine* processCommandLine = nullptr;
+wchar_t moduleFileName[MAX_PATH];
+wchar_t* argv[maximumArguments + 1];
+int argc = 0;
+
+void destroyCommandLine() {
+    delete processCommandLine;
+    processCommandLine = nullptr;
+}
+
+} // namespace
+
+void Main(int argumentCount, wchar_t** argumentVector) {
+    OleInitialize(nullptr);
+    KAV::String programName("VedUzoDizuVurere");
+    try {
+        KAV::Application application(programName.getText(), argumentCount, argumentVector);
+        KAV::Args args;
+        KAV::VedUzoDizuVurere mainWindow(&application, programName.getText(), args);
+        ShowWindow(mainWindow.getHwnd(), KAV::showCommand);
+        // An archive named on the command line opens as File > Open would open it.
+        if (argumentCount > 1) {
+            mainWindow.openFile(argumentVector[1]);
+        }
+        application.run();
+    } catch (...) {
+    }
+    OleUninitialize();
+}
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previousInstance, PWSTR commandLineText,
+                    int show) {
+    KAV::initializeLibrary(instance, previousInstance, commandLineText, show);
+    static bool commandLineBuilt = false;
+    if (!commandLineBuilt) {
+        commandLineBuilt = true;
+        processCommandLine = new KAV::CommandLine(commandLineText);
+        std::atexit(destroyCommandLine);
+    }
+    GetModuleFileNameW(instance, moduleFileName, MAX_PATH);
+    argv[argc++] = moduleFileName;
+    argc += processCommandLine->split(argv + argc, maximumArguments);
+    Main(argc, argv);
+    return 1;
+}

@@ -1,0 +1,277 @@
+#include "app/VedUzoDizuVurere.h"
+
+#include "app/Resources.h"
+#include "app/ScanSummary.h"
+#include "foundation/Exception.h"
+#include "zip/KavZipFileParser.h"
+#include "zip/ZipLoadError.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <cwchar>
+#include <vector>
+
+namespace KAV {
+
+namespace {
+
+constexpr int textCapacity = 1024;
+constexpr int pathCapacity = MAX_PATH;
+constexpr int summaryPart = 1;
+constexpr int summaryPartWidth = 380;
+// A restored window smaller than this in either direction is taken for a damaged placement.
+constexpr int smallestRestoredSide = 100;
+
+const ListViewColumn entryColumns[] = {
+    {L"Filename", LVCFMT_LEFT, 440},    {L"Enc", LVCFMT_CENTER, 50},
+    {L"LastModifed", LVCFMT_LEFT, 110}, {L"Type", LVCFMT_LEFT, 120},
+    {L"Size", LVCFMT_RIGHT, 90},        {L"Packed", LVCFMT_RIGHT, 90},
+};
+
+Args& withBackground(Args& args) {
+    args.set(Key::background, COLOR_BTNFACE + 1);
+    return args;
+}
+
+// Waits for the thread to end while answering the messages other threads send to this one, so
+// that a scan blocked in a send to the window can run on to its end.
+void waitAnsweringSends(HANDLE thread) {
+    while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE) ==
+           WAIT_OBJECT_0 + 1) {
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+bool onSomeMonitor(const RECT& rect) {
+    return MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) != nullptr;
+}
+
+} // namespace
+
+VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name, Args& args)
+    : ApplicationView(application, name, withBackground(args)),
+      imageList(SHGFI_SYSICONINDEX | SHGFI_SMALLICON) {
+    createList();
+    dropTarget.registerOn(listView.getHwnd(), hwnd);
+    Args noArgs;
+    statusBar.create(this, nullptr, noArgs);
+    Args openMode;
+    openMode.set(Key::accessMode, 0);
+    fileDialog.create(this, nullptr, openMode);
+    versionDialog.create(this);
+    addCommands();
+    restorePlacement();
+}
+
+VedUzoDizuVurere::~VedUzoDizuVurere() {
+    stopScan();
+    dropTarget.teardown();
+}
+
+void VedUzoDizuVurere::createList() {
+    Args listArgs;
+    listArgs.set(Key::exStyle, WS_EX_CLIENTEDGE);
+    listArgs.set(Key::style, EntryList::listStyle);
+    listView.create(this, nullptr, listArgs);
+    SendMessageW(listView.getHwnd(), LVM_SETIMAGELIST, LVSIL_SMALL,
+                 reinterpret_cast<LPARAM>(imageList.getHandle()));
+    listView.setColumns(entryColumns, EntryTable::columnCount);
+    entryList.attach(&listView);
+}
+
+void VedUzoDizuVurere::addCommands() {
+    callbacks.add(Key::menuCallback, IDM_FILE_OPEN, this,
+                  callbackHandler(&VedUzoDizuVurere::onFileOpen));
+    callbacks.add(Key::menuCallback, IDM_FILE_EXIT, this,
+                  callbackHandler(&VedUzoDizuVurere::onExit));
+    callbacks.add(Key::menuCallback, IDM_HELP_VERSION, this,
+                  callbackHandler(&VedUzoDizuVurere::onVersion));
+    handlers.add(WM_SIZE, this, eventHandler(&VedUzoDizuVurere::onSize));
+    handlers.add(WM_CLOSE, this, eventHandler(&VedUzoDizuVurere::onClose));
+    handlers.add(WM_OLE_DROP_FILES, this, eventHandler(&VedUzoDizuVurere::onDropFiles));
+    handlers.add(WM_DROPFILES, this, eventHandler(&VedUzoDizuVurere::onShellDropFiles));
+    handlers.add(WM_ENTRY_SCAN_END, this, eventHandler(&VedUzoDizuVurere::onScanEnd));
+}
+
+KavZipFileParser* VedUzoDizuVurere::makeScanner() {
+    return new KavZipFileParser(&listView, &imageList);
+}
+
+void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
+    stopScan();
+    SendMessageW(listView.getHwnd(), LVM_DELETEALLITEMS, 0, 0);
+    entryList.clear();
+    showSummary(L"");
+    KavZipFileParser* scanner = nullptr;
+    try {
+        scanner = makeScanner();
+    } catch (const Exception&) {
+        showOpenFailure(fileName, zipLoadErrorWord(zipNoFileName));
+        return;
+    }
+    try {
+        scanner->load(fileName);
+    } catch (int code) {
+        delete scanner;
+        showOpenFailure(fileName, zipLoadErrorWord(code));
+        return;
+    }
+    wchar_t title[textCapacity];
+    std::swprintf(title, textCapacity, L"%ls - %ls", fileName, programName);
+    SetWindowTextW(hwnd, title);
+    SetWindowTextW(statusBar.getHwnd(), fileName);
+    scanThreadId = scanner->getThreadId();
+    entryList.setScanThread(scanThreadId);
+    scanThread = OpenThread(SYNCHRONIZE, FALSE, scanThreadId);
+    scanner->start();
+}
+
+void VedUzoDizuVurere::stopScan() {
+    if (scanThreadId != 0) {
+        PostThreadMessageW(scanThreadId, WM_PARSER_QUIT, 0, 0);
+        scanThreadId = 0;
+    }
+    if (scanThread != nullptr) {
+        waitAnsweringSends(scanThread);
+        CloseHandle(scanThread);
+        scanThread = nullptr;
+    }
+}
+
+void VedUzoDizuVurere::showOpenFailure(const wchar_t* fileName, const wchar_t* word) {
+    wchar_t text[textCapacity];
+    std::swprintf(text, textCapacity, L"Failed to open a file=%ls\r\nException:%ls", fileName,
+                  word);
+    showMessageBox(programName, text, MB_ICONERROR);
+}
+
+void VedUzoDizuVurere::onFileOpen(Action&) {
+    wchar_t folder[pathCapacity] = {};
+    if (profile.loadFileFolder(folder, pathCapacity)) {
+        Args directory;
+        directory.set(Key::directory, reinterpret_cast<ArgValue>(folder));
+        fileDialog.setValues(directory);
+    }
+    Action run(0, nullptr);
+    fileDialog.popup(run);
+    if (run.result == 0) {
+        return;
+    }
+    const wchar_t* chosen = nullptr;
+    Args answer;
+    answer.set(Key::fileName, reinterpret_cast<ArgValue>(&chosen));
+    fileDialog.getValues(answer);
+    if (chosen != nullptr) {
+        saveFolderOfFile(chosen);
+        openFile(chosen);
+    }
+}
+
+void VedUzoDizuVurere::onExit(Action&) {
+    savePlacement();
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+}
+
+void VedUzoDizuVurere::onVersion(Action& action) {
+    versionDialog.popup(action);
+}
+
+LRESULT VedUzoDizuVurere::onSize(Event& event) {
+    HWND bar = statusBar.getHwnd();
+    SendMessageW(bar, WM_SIZE, event.wParam, event.lParam);
+    RECT barRect{};
+    GetWindowRect(bar, &barRect);
+    const int width = barRect.right - barRect.left;
+    const int parts[] = {width > summaryPartWidth ? width - summaryPartWidth : width / 2, -1};
+    SendMessageW(bar, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+    listView.setGeometry(0, 0, width, HIWORD(event.lParam) - (barRect.bottom - barRect.top), TRUE);
+    return 0;
+}
+
+LRESULT VedUzoDizuVurere::onClose(Event& event) {
+    stopScan();
+    savePlacement();
+    return defaultProc(event);
+}
+
+LRESULT VedUzoDizuVurere::onDestroy(Event& event) {
+    // The list still exists here, so the drop target can be revoked from it.
+    dropTarget.teardown();
+    return ApplicationView::onDestroy(event);
+}
+
+LRESULT VedUzoDizuVurere::onDropFiles(Event& event) {
+    if (event.wParam != 0) {
+        openDropped(reinterpret_cast<HDROP>(event.wParam));
+    }
+    return 0;
+}
+
+LRESULT VedUzoDizuVurere::onShellDropFiles(Event& event) {
+    auto drop = reinterpret_cast<HDROP>(event.wParam);
+    openDropped(drop);
+    DragFinish(drop);
+    return 0;
+}
+
+void VedUzoDizuVurere::openDropped(HDROP drop) {
+    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 0) {
+        return;
+    }
+    const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+    std::vector<wchar_t> path(length + 1);
+    DragQueryFileW(drop, 0, path.data(), length + 1);
+    if (length >= pathCapacity) {
+        showOpenFailure(path.data(), zipLoadErrorWord(zipOpenError));
+        return;
+    }
+    if ((GetFileAttributesW(path.data()) & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        openFile(path.data());
+    }
+}
+
+LRESULT VedUzoDizuVurere::onScanEnd(Event& event) {
+    // Only the newest scan speaks for the list; one being replaced has ended unheard.
+    const auto how = static_cast<ZipFileParser::ScanEnd>(event.wParam);
+    if (static_cast<DWORD>(event.lParam) == scanThreadId &&
+        how != ZipFileParser::ScanEnd::stopped) {
+        const EntryTable& table = entryList.getTable();
+        showSummary(scanSummary(table.getFileCount(), table.getFolderCount(), table.getTotalSize(),
+                                how == ZipFileParser::ScanEnd::incomplete)
+                        .c_str());
+    }
+    return 0;
+}
+
+void VedUzoDizuVurere::showSummary(const wchar_t* text) {
+    SendMessageW(statusBar.getHwnd(), SB_SETTEXTW, summaryPart, reinterpret_cast<LPARAM>(text));
+}
+
+void VedUzoDizuVurere::savePlacement() {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(hwnd, &placement);
+    profile.saveGeometry(&placement.rcNormalPosition);
+}
+
+void VedUzoDizuVurere::restorePlacement() {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    if (!profile.loadGeometry(&left, &top, &width, &height) || left <= 0 || top <= 0 ||
+        width < smallestRestoredSide || height < smallestRestoredSide) {
+        return;
+    }
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    placement.showCmd = SW_SHOWNORMAL;
+    placement.rcNormalPosition = {left, top, left + width, top + height};
+    if (onSomeMonitor(placement.rcNormalPosition)) {
+        SetWindowPlacement(hwnd, &placement);
+    }
+}
+
+} // namespace KAV

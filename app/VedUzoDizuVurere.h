@@ -1,0 +1,77 @@
+// The viewer's main window: the entry list above a status bar, the menu commands, the drops, one
+// scan per opened archive, and the window's placement kept in the registry.
+#pragma once
+
+#include "controls/ListView.h"
+#include "controls/StatusBar.h"
+#include "dialogs/FileDialog.h"
+#include "dialogs/FileVersionDialog.h"
+#include "services/CDropTarget.h"
+#include "window/ApplicationView.h"
+#include "zip/EntryList.h"
+#include "zip/SystemImageList.h"
+
+namespace KAV {
+
+class KavZipFileParser;
+
+class VedUzoDizuVurere : public ApplicationView {
+public:
+    static constexpr const wchar_t* programName = L"VedUzoDizuVurere";
+
+    VedUzoDizuVurere(Application* application, const wchar_t* name, Args& args);
+    // Stops a running scan before the list it writes to goes.
+    ~VedUzoDizuVurere() override;
+
+    // Opens the archive and starts its scan, after stopping the one before; a file that cannot
+    // be opened is reported in a message box.
+    void openFile(const wchar_t* fileName);
+
+    void onFileOpen(Action& action);
+    void onExit(Action& action);
+    void onVersion(Action& action);
+    LRESULT onSize(Event& event) override;
+    LRESULT onClose(Event& event);
+    LRESULT onDestroy(Event& event) override;
+    LRESULT onDropFiles(Event& event);
+    LRESULT onShellDropFiles(Event& event);
+    LRESULT onScanEnd(Event& event);
+
+    void savePlacement();
+    void restorePlacement();
+
+    ListView& getListView() { return listView; }
+    StatusBar& getArchiveStatusBar() { return statusBar; }
+    const EntryList& getEntryList() const { return entryList; }
+    DWORD getScanThreadId() const { return scanThreadId; }
+    IDropTarget* getDropTarget() { return &dropTarget; }
+
+protected:
+    // The scanner for the next archive; throws InvalidHandleException when its thread cannot
+    // be made.
+    virtual KavZipFileParser* makeScanner();
+
+private:
+    void createList();
+    void addCommands();
+    // Asks the running scan to stop and waits until it has, answering its rows meanwhile.
+    void stopScan();
+    void showOpenFailure(const wchar_t* fileName, const wchar_t* word);
+    // Opens the first path of a dropped file list; folders are ignored, and a path longer than
+    // a path buffer is refused, never cut.
+    void openDropped(HDROP drop);
+    void showSummary(const wchar_t* text);
+
+    ListView listView;
+    SystemImageList imageList;
+    StatusBar statusBar;
+    FileDialog fileDialog;
+    DWORD scanThreadId = 0;
+    FileVersionDialog versionDialog;
+    CDropTarget dropTarget;
+    EntryList entryList;
+    // Kept to wait for the newest scan's end.
+    HANDLE scanThread = nullptr;
+};
+
+} // namespace KAV

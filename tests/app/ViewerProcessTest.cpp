@@ -1,0 +1,165 @@
+// The program itself, started as the shell starts it and driven from outside: its window, an
+// archive named on its command line, File > Open, and its exit code.
+#include "tests/app/ViewerProbe.h"
+#include "tests/zip/ZipArchiveBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr DWORD startTimeout = 20000;
+constexpr DWORD listingTimeout = 30000;
+constexpr DWORD exitTimeout = 10000;
+// Controls of the system Open dialog: the file-name combo box and its older edit box.
+constexpr int fileNameCombo = 0x47C;
+constexpr int fileNameEdit = 0x480;
+
+std::wstring programFolder() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.find_last_of(L"\\/"));
+}
+
+std::wstring fixture(const wchar_t* name) {
+    return std::wstring(KAV_FIXTURES_FOLDER) + L"\\" + name;
+}
+
+std::wstring temporaryFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    return folder;
+}
+
+BOOL CALLBACK matchFileNameBox(HWND window, LPARAM found) {
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    const bool inCombo = GetDlgCtrlID(GetParent(window)) == fileNameCombo;
+    if (lstrcmpiW(name, L"Edit") == 0 && (inCombo || GetDlgCtrlID(window) == fileNameEdit)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The edit box of the Open dialog where a person types the file name.
+HWND fileNameBox(HWND dialog) {
+    HWND found = nullptr;
+    EnumChildWindows(dialog, matchFileNameBox, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// The running viewer, closed and waited for at the end of its case.
+class Viewer {
+public:
+    explicit Viewer(const std::wstring& arguments) {
+        std::wstring line = L"\"" + programFolder() + L"\\VedUzoDizuVurere.exe\" " + arguments;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &process) != 0;
+        if (started) {
+            window = ViewerProbe::waitForWindow(process.dwProcessId, startTimeout);
+        }
+    }
+    Viewer(const Viewer&) = delete;
+    Viewer& operator=(const Viewer&) = delete;
+    ~Viewer() {
+        if (started) {
+            if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(process.hProcess, 0);
+            }
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
+    }
+
+    // Closes the window as its close box would and answers the exit code, or -1 if the process
+    // did not end in time.
+    long closeAndWait() {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(process.hProcess, exitTimeout) != WAIT_OBJECT_0) {
+            return -1;
+        }
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        return static_cast<long>(code);
+    }
+
+    bool started = false;
+    PROCESS_INFORMATION process{};
+    HWND window = nullptr;
+};
+
+TEST(ViewerProcess, ShowsAWindowTitledAfterTheProgramAndExitsWithOne) {
+    Viewer viewer(L"");
+    ASSERT_NE(viewer.window, nullptr);
+    EXPECT_EQ(ViewerProbe::windowText(viewer.window), L"VedUzoDizuVurere");
+    EXPECT_TRUE(IsWindowVisible(viewer.window));
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+TEST(ViewerProcess, OpensTheArchiveNamedOnItsCommandLine) {
+    const std::wstring folder = temporaryFolder() + L"kav viewer test";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring archive = folder + L"\\an archive.zip";
+    ASSERT_TRUE(CopyFileW(fixture(L"infozip-folders.zip").c_str(), archive.c_str(), FALSE));
+    Viewer viewer(L"\"" + archive + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout),
+              L"2 files, 2 folders, 2.3 KB");
+    EXPECT_EQ(ViewerProbe::windowText(viewer.window), archive + L" - VedUzoDizuVurere");
+    EXPECT_EQ(ViewerProbe::rowCount(viewer.window), 4);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+    DeleteFileW(archive.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+TEST(ViewerProcess, OpensAnArchiveThroughFileOpen) {
+    Viewer viewer(L"");
+    ASSERT_NE(viewer.window, nullptr);
+    PostMessageW(viewer.window, WM_COMMAND, 101, 0);
+    HWND dialog = ViewerProbe::waitForProcessWindow(viewer.process.dwProcessId, L"#32770", nullptr,
+                                                    startTimeout);
+    ASSERT_NE(dialog, nullptr);
+    HWND name = fileNameBox(dialog);
+    ASSERT_NE(name, nullptr);
+    const std::wstring archive = fixture(L"7z-deflate.zip");
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(archive.c_str()));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout),
+              L"5 files, 2 folders, 2.4 KB");
+    EXPECT_EQ(ViewerProbe::windowText(viewer.window), archive + L" - VedUzoDizuVurere");
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+TEST(ViewerProcess, ExitsPromptlyWhenClosedDuringAScan) {
+    std::vector<ZipTesting::CentralRecord> records;
+    for (int number = 0; number < 100000; ++number) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "many/%06d.txt", number);
+        records.emplace_back(entry);
+    }
+    ZipTesting::ZipArchiveBuilder builder;
+    builder.entries(records);
+    const std::wstring archive = temporaryFolder() + L"kav-many-entries.zip";
+    FILE* out = _wfopen(archive.c_str(), L"wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(builder.bytes().data(), 1, builder.bytes().size(), out);
+    std::fclose(out);
+    for (DWORD delay : {0, 50, 200}) {
+        Viewer viewer(L"\"" + archive + L"\"");
+        ASSERT_NE(viewer.window, nullptr);
+        Sleep(delay);
+        EXPECT_EQ(viewer.closeAndWait(), 1) << delay;
+    }
+    DeleteFileW(archive.c_str());
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+// The main window's own behaviour: drops, placement in the registry, resizing, the version popup
+// and sorting by a clicked column.
+#include "tests/app/ViewerProbe.h"
+#include "tests/app/ViewerTestSupport.h"
+#include "tests/services/TestDataObject.h"
+
+#include <gmock/gmock.h>
+
+#include <commctrl.h>
+#include <ole2.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace KAV::Test {
+namespace {
+
+using ::testing::ElementsAre;
+
+enum { nameColumn, encryptionColumn, dateColumn, typeColumn, sizeColumn, packedColumn };
+
+// Drags the paths onto the list through its registered drop target and drops them.
+void dropOnList(VedUzoDizuVurere& viewer, const std::vector<std::wstring>& paths) {
+    TestDataObject data(paths);
+    IDropTarget* target = viewer.getDropTarget();
+    POINTL point{10, 10};
+    DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    target->DragEnter(&data, 0, point, &effect);
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    target->Drop(&data, 0, point, &effect);
+}
+
+// The shell's drop on the main window outside the list.
+void dropOnFrame(VedUzoDizuVurere& viewer, const std::vector<std::wstring>& paths) {
+    SendMessageW(viewer.getHwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(makeFileList(paths)), 0);
+}
+
+using Drop = void (*)(VedUzoDizuVurere&, const std::vector<std::wstring>&);
+
+class ViewerDropTest : public ViewerTest, public ::testing::WithParamInterface<Drop> {};
+
+TEST_P(ViewerDropTest, OpensTheFirstDroppedFileOnly) {
+    const std::wstring first = fixture(L"infozip-folders.zip");
+    GetParam()(*viewer, {first, fixture(L"7z-deflate.zip")});
+    EXPECT_EQ(waitForSummary(*viewer), L"2 files, 2 folders, 2.3 KB");
+    EXPECT_EQ(windowText(viewer->getHwnd()), first + L" - VedUzoDizuVurere");
+}
+
+TEST_P(ViewerDropTest, IgnoresADroppedFolder) {
+    GetParam()(*viewer, {std::wstring(KAV_FIXTURES_FOLDER)});
+    EXPECT_EQ(windowText(viewer->getHwnd()), L"VedUzoDizuVurere");
+    EXPECT_EQ(viewer->getScanThreadId(), 0u);
+}
+
+TEST_P(ViewerDropTest, RefusesAPathLongerThanAPathBuffer) {
+    const std::wstring tooLong = L"C:\\" + std::wstring(300, L'a') + L".zip";
+    MessageBoxCloser closer;
+    GetParam()(*viewer, {tooLong});
+    ASSERT_EQ(closer.boxes().size(), 1u);
+    EXPECT_EQ(closer.boxes()[0].text,
+              L"Failed to open a file=" + tooLong + L"\r\nException:Zip Open Error");
+    EXPECT_EQ(windowText(viewer->getHwnd()), L"VedUzoDizuVurere");
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ViewerDropTest, ::testing::Values(&dropOnList, &dropOnFrame));
+
+RECT normalRectangle(HWND window) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(window, &placement);
+    return placement.rcNormalPosition;
+}
+
+std::wstring geometryText(const RECT& r) {
+    return std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " +
+           std::to_wstring(r.right - r.left) + L" " + std::to_wstring(r.bottom - r.top);
+}
+
+TEST_F(ViewerTest, FileExitAndTheCloseBoxLeaveThePlacementInTheRegistry) {
+    SetWindowPos(viewer->getHwnd(), nullptr, 120, 90, 700, 500, SWP_NOZORDER);
+    const std::wstring expected = geometryText(normalRectangle(viewer->getHwnd()));
+    SendMessageW(viewer->getHwnd(), WM_COMMAND, 110, 0);
+    pumpUntil([&] { return !IsWindow(viewer->getHwnd()); });
+    EXPECT_EQ(readGeometry(), expected);
+
+    clearProfile();
+    Args args;
+    viewer =
+        std::make_unique<VedUzoDizuVurere>(&application(), VedUzoDizuVurere::programName, args);
+    SetWindowPos(viewer->getHwnd(), nullptr, 130, 95, 640, 480, SWP_NOZORDER);
+    SendMessageW(viewer->getHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    pumpUntil([&] { return !IsWindow(viewer->getHwnd()); });
+    EXPECT_EQ(readGeometry(), L"130 95 640 480");
+}
+
+struct Placement {
+    const wchar_t* stored;
+    bool restored;
+};
+
+class ViewerPlacementTest : public ViewerTest, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(ViewerPlacementTest, RestoresOnlyAPlacementThatShowsTheWindow) {
+    viewer.reset();
+    writeGeometry(GetParam().stored);
+    Args args;
+    viewer =
+        std::make_unique<VedUzoDizuVurere>(&application(), VedUzoDizuVurere::programName, args);
+    const RECT placed = normalRectangle(viewer->getHwnd());
+    if (GetParam().restored) {
+        EXPECT_EQ(geometryText(placed), GetParam().stored);
+    } else {
+        EXPECT_NE(geometryText(placed), GetParam().stored);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, ViewerPlacementTest,
+    ::testing::Values(Placement{L"100 80 640 480", true}, Placement{L"30000 30000 640 480", false},
+                      Placement{L"-5000 80 640 480", false}, Placement{L"100 80 99 480", false},
+                      Placement{L"100 80 640 60", false}, Placement{L"0 80 640 480", false}));
+
+TEST_F(ViewerTest, KeepsTheStatusBarAlongTheBottomAndTheListFillingTheRest) {
+    for (const SIZE& size : {SIZE{700, 500}, SIZE{420, 300}, SIZE{1000, 760}}) {
+        SetWindowPos(viewer->getHwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        RECT client{};
+        GetClientRect(viewer->getHwnd(), &client);
+        const Rectangle bar = geometryOf(viewer->getArchiveStatusBar());
+        const Rectangle list = geometryOf(viewer->getListView());
+        EXPECT_EQ(bar.y + bar.height, client.bottom);
+        EXPECT_EQ(bar.width, client.right);
+        EXPECT_EQ(list, (Rectangle{0, 0, client.right, bar.y}));
+    }
+}
+
+TEST_F(ViewerTest, HelpVersionShowsTheVersionPopup) {
+    SendMessageW(viewer->getHwnd(), WM_COMMAND, 111, 0);
+    HWND popup = nullptr;
+    pumpUntil([&] {
+        popup = FindWindowW(L"#32770", (programBaseName() + L" - FileVersion").c_str());
+        return popup != nullptr && IsWindowVisible(popup);
+    });
+    ASSERT_NE(popup, nullptr);
+    HWND list = FindWindowExW(popup, nullptr, WC_LISTVIEWW, nullptr);
+    EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 12);
+    ShowWindow(popup, SW_HIDE);
+}
+
+void clickHeader(VedUzoDizuVurere& viewer, int columnIndex) {
+    ViewerProbe::clickHeader(viewer.getListView().getHwnd(), columnIndex);
+    drainMessages();
+}
+
+int headerFormat(VedUzoDizuVurere& viewer, int columnIndex) {
+    HWND header =
+        reinterpret_cast<HWND>(SendMessageW(viewer.getListView().getHwnd(), LVM_GETHEADER, 0, 0));
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    SendMessageW(header, HDM_GETITEMW, columnIndex, reinterpret_cast<LPARAM>(&item));
+    return item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
+}
+
+TEST_F(ViewerTest, SortsByAClickedColumnAndReversesOnASecondClick) {
+    viewer->openFile(fixture(L"7z-deflate.zip").c_str());
+    waitForSummary(*viewer);
+    EXPECT_EQ(headerFormat(*viewer, nameColumn), 0);
+
+    clickHeader(*viewer, sizeColumn);
+    EXPECT_THAT(column(*viewer, nameColumn),
+                ElementsAre(L"docs/", L"docs/sub/", L"empty.txt", L"docs/sub/one.txt",
+                            L"caf\u00e9.txt", L"a.txt", L"docs/long.txt"));
+    EXPECT_EQ(headerFormat(*viewer, sizeColumn), HDF_SORTUP);
+    EXPECT_EQ(headerFormat(*viewer, nameColumn), 0);
+
+    clickHeader(*viewer, sizeColumn);
+    EXPECT_THAT(column(*viewer, nameColumn),
+                ElementsAre(L"docs/long.txt", L"a.txt", L"caf\u00e9.txt", L"docs/sub/one.txt",
+                            L"empty.txt", L"docs/sub/", L"docs/"));
+    EXPECT_EQ(headerFormat(*viewer, sizeColumn), HDF_SORTDOWN);
+
+    clickHeader(*viewer, dateColumn);
+    EXPECT_THAT(column(*viewer, dateColumn),
+                ElementsAre(L"1999/01/02 3:4", L"2009/03/01 9:33", L"2010/10/10 10:10",
+                            L"2011/01/01 0:0", L"2015/06/07 8:9", L"2020/11/05 14:7",
+                            L"2021/12/31 23:59"));
+
+    viewer->openFile(fixture(L"7z-deflate.zip").c_str());
+    waitForSummary(*viewer);
+    EXPECT_EQ(cell(*viewer, 0, nameColumn), L"a.txt");
+    EXPECT_EQ(headerFormat(*viewer, dateColumn), 0);
+
+    clickHeader(*viewer, nameColumn);
+    EXPECT_EQ(headerFormat(*viewer, nameColumn), HDF_SORTUP);
+    clickHeader(*viewer, nameColumn);
+    EXPECT_EQ(headerFormat(*viewer, nameColumn), HDF_SORTDOWN);
+    EXPECT_THAT(column(*viewer, nameColumn),
+                ElementsAre(L"empty.txt", L"docs/sub/one.txt", L"docs/sub/", L"docs/long.txt",
+                            L"docs/", L"caf\u00e9.txt", L"a.txt"));
+}
+
+TEST_F(ViewerTest, SortsTypesAsTextWithTiesByName) {
+    viewer->openFile(fixture(L"7z-deflate.zip").c_str());
+    waitForSummary(*viewer);
+    clickHeader(*viewer, typeColumn);
+    const std::vector<std::wstring> types = column(*viewer, typeColumn);
+    const std::vector<std::wstring> names = column(*viewer, nameColumn);
+    for (std::size_t row = 1; row < types.size(); ++row) {
+        const int byType = CompareStringW(LOCALE_USER_DEFAULT, 0, types[row - 1].c_str(), -1,
+                                          types[row].c_str(), -1);
+        EXPECT_LE(byType, CSTR_EQUAL) << row;
+        if (byType == CSTR_EQUAL) {
+            EXPECT_LE(CompareStringW(LOCALE_USER_DEFAULT, 0, names[row - 1].c_str(), -1,
+                                     names[row].c_str(), -1),
+                      CSTR_EQUAL)
+                << row;
+        }
+    }
+}
+
+} // namespace
+} // namespace KAV::Test
