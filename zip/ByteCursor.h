@@ -1,0 +1,70 @@
+// A read position in a range of bytes whose values are little-endian. Reads and skips never pass
+// the range's end. A plain value, not a polymorphic object, so that a walk byte by byte costs no
+// dynamic-type check in a UBSan build.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace KAV {
+
+class ByteCursor {
+public:
+    ByteCursor() = default;
+    ByteCursor(const std::uint8_t* begin, std::size_t length)
+        : position(begin), end(begin + length) {}
+
+    std::size_t remaining() const { return static_cast<std::size_t>(end - position); }
+    const std::uint8_t* here() const { return position; }
+
+    // The value at the cursor, which moves past it; 0, with the cursor unmoved, when fewer bytes
+    // remain than the value has.
+    std::uint16_t readUint16();
+    std::uint32_t readUint32();
+    // The 32-bit value at the cursor, which stays; 0 when fewer than four bytes remain.
+    std::uint32_t peekUint32() const;
+    // Moves past `length` bytes only when they lie wholly inside the range; false when they do not.
+    bool skip(std::uint64_t length);
+    // Distance from the cursor to the next occurrence of the 32-bit value; 0 when there is none.
+    std::size_t find(std::uint32_t value) const;
+
+private:
+    const std::uint8_t* position = nullptr;
+    const std::uint8_t* end = nullptr;
+};
+
+inline std::uint32_t littleEndian32(const std::uint8_t* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+inline std::uint16_t ByteCursor::readUint16() {
+    if (remaining() < 2) {
+        return 0;
+    }
+    auto value = static_cast<std::uint16_t>(position[0] | position[1] << 8);
+    position += 2;
+    return value;
+}
+
+inline std::uint32_t ByteCursor::readUint32() {
+    std::uint32_t value = peekUint32();
+    if (remaining() >= 4) {
+        position += 4;
+    }
+    return value;
+}
+
+inline std::uint32_t ByteCursor::peekUint32() const {
+    return remaining() < 4 ? 0 : littleEndian32(position);
+}
+
+inline bool ByteCursor::skip(std::uint64_t length) {
+    if (length > remaining()) {
+        return false;
+    }
+    position += static_cast<std::size_t>(length);
+    return true;
+}
+
+} // namespace KAV
