@@ -1,8 +1,6 @@
 #include "zip/ZipFileParser.h"
 
 #include "foundation/StandardOutput.h"
-#include "foundation/String.h"
-#include "foundation/StringConverter.h"
 #include "zip/ByteCursor.h"
 #include "zip/ZipLoadError.h"
 
@@ -50,6 +48,9 @@ long long fileLength(std::FILE* file) {
     return length;
 }
 
+// Room for the longest date text and its terminator.
+constexpr std::size_t dateTextSize = 17;
+
 // How often the walk looks at its queue for WM_PARSER_QUIT, in milliseconds.
 constexpr DWORD queueCheckInterval = 5;
 
@@ -75,14 +76,32 @@ std::uint8_t* readWholeFile(std::FILE* file, long long length) {
     return buffer;
 }
 
-// "%04d/%02d/%02d %d:%d" from a DOS date and time; nothing is validated.
-StringT<wchar_t> dosDateText(std::uint16_t date, std::uint16_t time) {
-    char text[128] = {};
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d %d:%d", (date >> 9) + 1980, (date >> 5) & 15,
-                  date & 31, (time >> 11) & 31, (time >> 5) & 63);
-    StringT<wchar_t> wide;
-    StringConverter().toWide(text, wide);
-    return wide;
+// Writes `value`, below 10,000, in decimal with at least `width` digits; returns the end.
+wchar_t* writeDecimal(wchar_t* out, unsigned value, int width) {
+    int digits = value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
+    for (; width > digits; --width) {
+        *out++ = L'0';
+    }
+    for (int place = digits - 1; place >= 0; --place) {
+        out[place] = static_cast<wchar_t>(L'0' + value % 10);
+        value /= 10;
+    }
+    return out + digits;
+}
+
+// "YYYY/MM/DD H:M" from a DOS date and time, hour and minute without leading zeros; nothing is
+// validated, so the longest is "2107/15/31 31:63".
+void writeDosDateText(wchar_t (&text)[dateTextSize], std::uint16_t date, std::uint16_t time) {
+    wchar_t* out = writeDecimal(text, (date >> 9) + 1980u, 4);
+    *out++ = L'/';
+    out = writeDecimal(out, (date >> 5) & 15u, 2);
+    *out++ = L'/';
+    out = writeDecimal(out, date & 31u, 2);
+    *out++ = L' ';
+    out = writeDecimal(out, (time >> 11) & 31u, 1);
+    *out++ = L':';
+    out = writeDecimal(out, (time >> 5) & 63u, 1);
+    *out = 0;
 }
 
 void readLocalFileHeader(ByteCursor& bytes, LocalFileHeader& header) {
@@ -377,18 +396,15 @@ void ZipFileParser::scanCentralDirectoryHeader() {
     auto* end = static_cast<const char*>(std::memchr(nameBytes, 0, nameLength));
     int textLength = static_cast<int>(end != nullptr ? end - nameBytes : nameLength);
     unsigned codePage = (header.flags & utf8NameFlag) ? CP_UTF8 : CP_ACP;
-    StringT<wchar_t> name;
-    name.attach(StringConverter().toWide(nameBytes, textLength, codePage));
+    const wchar_t* nameText = convertName(nameBytes, textLength, codePage);
     bool nameSkipped = bytes.skip(header.fileNameLength);
     EntrySizes sizes{header.uncompressedSize, header.compressedSize};
     if (nameSkipped) {
         sizes = extraFieldSizes(bytes, header.extraFieldLength, header.uncompressedSize,
                                 header.compressedSize);
     }
-    StringT<wchar_t> date = dosDateText(header.modifiedDate, header.modifiedTime);
-    // A text that could not be converted is passed as empty, never as null.
-    const wchar_t* nameText = name.getText() != nullptr ? name.getText() : L"";
-    const wchar_t* dateText = date.getText() != nullptr ? date.getText() : L"";
+    wchar_t dateText[dateTextSize];
+    writeDosDateText(dateText, header.modifiedDate, header.modifiedTime);
     if (isFolder) {
         onFolder(nameText, dateText);
     } else {
@@ -399,6 +415,17 @@ void ZipFileParser::scanCentralDirectoryHeader() {
     }
     bytes.skip(header.extraFieldLength);
     bytes.skip(header.fileCommentLength);
+}
+
+// The wide text of a stored name, in a buffer kept from name to name; a name that cannot be
+// converted is passed as empty, never as null. No conversion gives more units than it has bytes.
+const wchar_t* ZipFileParser::convertName(const char* nameBytes, int length, unsigned codePage) {
+    nameBuffer.resize(static_cast<std::size_t>(length) + 1);
+    int written = length == 0 ? 0
+                              : MultiByteToWideChar(codePage, 0, nameBytes, length,
+                                                    nameBuffer.data(), length);
+    nameBuffer[written > 0 ? static_cast<std::size_t>(written) : 0] = 0;
+    return nameBuffer.data();
 }
 
 void ZipFileParser::scanEndOfCentralDirectory() {
