@@ -76,31 +76,30 @@ std::uint8_t* readWholeFile(std::FILE* file, long long length) {
     return buffer;
 }
 
-// Writes `value`, below 10,000, in decimal with at least `width` digits; returns the end.
-wchar_t* writeDecimal(wchar_t* out, unsigned value, int width) {
-    int digits = value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
-    for (; width > digits; --width) {
-        *out++ = L'0';
-    }
-    for (int place = digits - 1; place >= 0; --place) {
+// Writes the last `count` decimal digits of `value`; returns the end.
+wchar_t* writeDigits(wchar_t* out, unsigned value, int count) {
+    for (int place = count - 1; place >= 0; --place) {
         out[place] = static_cast<wchar_t>(L'0' + value % 10);
         value /= 10;
     }
-    return out + digits;
+    return out + count;
 }
 
-// "YYYY/MM/DD H:M" from a DOS date and time, hour and minute without leading zeros; nothing is
-// validated, so the longest is "2107/15/31 31:63".
+// "YYYY/MM/DD H:M" from a DOS date and time: the year (1980 to 2107) in four digits, month and day
+// in two, hour and minute (below 64) without leading zeros. Nothing is validated, so the longest
+// text is "2107/15/31 31:63".
 void writeDosDateText(wchar_t (&text)[dateTextSize], std::uint16_t date, std::uint16_t time) {
-    wchar_t* out = writeDecimal(text, (date >> 9) + 1980u, 4);
+    unsigned hour = (time >> 11) & 31u;
+    unsigned minute = (time >> 5) & 63u;
+    wchar_t* out = writeDigits(text, (date >> 9) + 1980u, 4);
     *out++ = L'/';
-    out = writeDecimal(out, (date >> 5) & 15u, 2);
+    out = writeDigits(out, (date >> 5) & 15u, 2);
     *out++ = L'/';
-    out = writeDecimal(out, date & 31u, 2);
+    out = writeDigits(out, date & 31u, 2);
     *out++ = L' ';
-    out = writeDecimal(out, (time >> 11) & 31u, 1);
+    out = writeDigits(out, hour, hour >= 10 ? 2 : 1);
     *out++ = L':';
-    out = writeDecimal(out, (time >> 5) & 63u, 1);
+    out = writeDigits(out, minute, minute >= 10 ? 2 : 1);
     *out = 0;
 }
 
