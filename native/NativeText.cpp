@@ -87,19 +87,26 @@ template <typename Emit> void encodeUtf8(char32_t code, Emit emit) {
 
 // Delivers a conversion the way the Windows calls do: a size query when the target is empty,
 // otherwise the whole text or nothing. `convert` hands every unit of the text to its argument.
+// A target is written in the same pass that counts, and never past its end.
 template <typename Unit, typename Convert>
 int deliver(Convert convert, Unit* target, int targetLength) {
     int needed = 0;
-    convert([&needed](char32_t) { ++needed; });
     if (targetLength == 0) {
+        convert([&needed](char32_t) { ++needed; });
         return needed;
     }
-    if (target == nullptr || targetLength < needed) {
+    if (target != nullptr) {
+        convert([&needed, target, targetLength](char32_t unit) {
+            if (needed < targetLength) {
+                target[needed] = static_cast<Unit>(unit);
+            }
+            ++needed;
+        });
+    }
+    if (target == nullptr || needed > targetLength) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    Unit* next = target;
-    convert([&next](char32_t unit) { *next++ = static_cast<Unit>(unit); });
     return needed;
 }
 
