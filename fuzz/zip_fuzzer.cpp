@@ -39,6 +39,7 @@ std::string temporaryPath;
 std::unique_ptr<wchar_t[]> widePath;
 // The input file stays open; each input is written over the last.
 int inputFile = -1;
+std::size_t inputFileLength = 0;
 std::unique_ptr<CheckingParser> parser;
 
 // Memory-backed when the system has it, so that rewriting the file costs no disk work.
@@ -72,10 +73,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    // The write lengthens the file as needed; only a shorter input needs the file cut.
     if (pwrite(inputFile, bytes, size, 0) != static_cast<ssize_t>(size) ||
-        ftruncate(inputFile, static_cast<off_t>(size)) != 0) {
+        (size < inputFileLength && ftruncate(inputFile, static_cast<off_t>(size)) != 0)) {
         std::abort();
     }
+    inputFileLength = size;
     try {
         parser->load(widePath.get());
     } catch (int) {
