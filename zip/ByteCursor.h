@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace KAV {
 
@@ -33,16 +34,25 @@ private:
     const std::uint8_t* end = nullptr;
 };
 
+// Both hosts, x86 and x86-64, store values little-endian, so a value is read in one load: a
+// sanitized build then checks one access rather than one per byte.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "values are read as they lie in memory");
+
+template <typename Value> Value littleEndian(const std::uint8_t* bytes) {
+    Value value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
 inline std::uint32_t littleEndian32(const std::uint8_t* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    return littleEndian<std::uint32_t>(bytes);
 }
 
 inline std::uint16_t ByteCursor::readUint16() {
     if (remaining() < 2) {
         return 0;
     }
-    auto value = static_cast<std::uint16_t>(position[0] | position[1] << 8);
+    auto value = littleEndian<std::uint16_t>(position);
     position += 2;
     return value;
 }
