@@ -18,12 +18,9 @@ public:
     std::size_t remaining() const { return static_cast<std::size_t>(end - position); }
     const std::uint8_t* here() const { return position; }
 
-    // The value at the cursor, which moves past it; 0, with the cursor unmoved, when fewer bytes
-    // remain than the value has.
-    std::uint16_t readUint16();
+    // The 32-bit value at the cursor, which moves past it; 0, with the cursor unmoved, when fewer
+    // than four bytes remain.
     std::uint32_t readUint32();
-    // The 32-bit value at the cursor, which stays; 0 when fewer than four bytes remain.
-    std::uint32_t peekUint32() const;
     // Moves past `length` bytes only when they lie wholly inside the range; false when they do not.
     bool skip(std::uint64_t length);
     // Distance from the cursor to the next occurrence of the 32-bit value; 0 when there is none.
@@ -48,25 +45,13 @@ inline std::uint32_t littleEndian32(const std::uint8_t* bytes) {
     return littleEndian<std::uint32_t>(bytes);
 }
 
-inline std::uint16_t ByteCursor::readUint16() {
-    if (remaining() < 2) {
+inline std::uint32_t ByteCursor::readUint32() {
+    if (remaining() < 4) {
         return 0;
     }
-    auto value = littleEndian<std::uint16_t>(position);
-    position += 2;
+    std::uint32_t value = littleEndian32(position);
+    position += 4;
     return value;
-}
-
-inline std::uint32_t ByteCursor::readUint32() {
-    std::uint32_t value = peekUint32();
-    if (remaining() >= 4) {
-        position += 4;
-    }
-    return value;
-}
-
-inline std::uint32_t ByteCursor::peekUint32() const {
-    return remaining() < 4 ? 0 : littleEndian32(position);
 }
 
 inline bool ByteCursor::skip(std::uint64_t length) {

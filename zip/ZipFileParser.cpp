@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace KAV {
 
@@ -103,68 +104,80 @@ void writeDosDateText(wchar_t (&text)[dateTextSize], std::uint16_t date, std::ui
     *out = 0;
 }
 
+// The value at `field`, which moves past it. The record readers check once that the whole record
+// lies in the data, and then read its fields in order.
+template <typename Value> Value nextField(const std::uint8_t*& field) {
+    auto value = littleEndian<Value>(field);
+    field += sizeof value;
+    return value;
+}
+
 void readLocalFileHeader(ByteCursor& bytes, LocalFileHeader& header) {
     header = LocalFileHeader{};
-    if (bytes.remaining() < localFileHeaderLength) {
+    const std::uint8_t* field = bytes.here();
+    if (!bytes.skip(localFileHeaderLength)) {
         return;
     }
-    header.versionNeeded = bytes.readUint16();
-    header.flags = bytes.readUint16();
-    header.compressionMethod = bytes.readUint16();
-    header.modifiedTime = bytes.readUint16();
-    header.modifiedDate = bytes.readUint16();
-    header.crc32 = bytes.readUint32();
-    header.compressedSize = bytes.readUint32();
-    header.uncompressedSize = bytes.readUint32();
-    header.fileNameLength = bytes.readUint16();
-    header.extraFieldLength = bytes.readUint16();
+    header.versionNeeded = nextField<std::uint16_t>(field);
+    header.flags = nextField<std::uint16_t>(field);
+    header.compressionMethod = nextField<std::uint16_t>(field);
+    header.modifiedTime = nextField<std::uint16_t>(field);
+    header.modifiedDate = nextField<std::uint16_t>(field);
+    header.crc32 = nextField<std::uint32_t>(field);
+    header.compressedSize = nextField<std::uint32_t>(field);
+    header.uncompressedSize = nextField<std::uint32_t>(field);
+    header.fileNameLength = nextField<std::uint16_t>(field);
+    header.extraFieldLength = nextField<std::uint16_t>(field);
 }
 
 void readCentralDirectoryHeader(ByteCursor& bytes, CentralDirectoryHeader& header) {
     header = CentralDirectoryHeader{};
-    if (bytes.remaining() < centralDirectoryHeaderLength) {
+    const std::uint8_t* field = bytes.here();
+    if (!bytes.skip(centralDirectoryHeaderLength)) {
         return;
     }
-    header.versionMadeBy = bytes.readUint16();
-    header.versionNeeded = bytes.readUint16();
-    header.flags = bytes.readUint16();
-    header.compressionMethod = bytes.readUint16();
-    header.modifiedTime = bytes.readUint16();
-    header.modifiedDate = bytes.readUint16();
-    header.crc32 = bytes.readUint32();
-    header.compressedSize = bytes.readUint32();
-    header.uncompressedSize = bytes.readUint32();
-    header.fileNameLength = bytes.readUint16();
-    header.extraFieldLength = bytes.readUint16();
-    header.fileCommentLength = bytes.readUint16();
-    header.diskNumberStart = bytes.readUint16();
-    header.internalAttributes = bytes.readUint16();
-    header.externalAttributes = bytes.readUint32();
-    header.localHeaderOffset = bytes.readUint32();
+    header.versionMadeBy = nextField<std::uint16_t>(field);
+    header.versionNeeded = nextField<std::uint16_t>(field);
+    header.flags = nextField<std::uint16_t>(field);
+    header.compressionMethod = nextField<std::uint16_t>(field);
+    header.modifiedTime = nextField<std::uint16_t>(field);
+    header.modifiedDate = nextField<std::uint16_t>(field);
+    header.crc32 = nextField<std::uint32_t>(field);
+    header.compressedSize = nextField<std::uint32_t>(field);
+    header.uncompressedSize = nextField<std::uint32_t>(field);
+    header.fileNameLength = nextField<std::uint16_t>(field);
+    header.extraFieldLength = nextField<std::uint16_t>(field);
+    header.fileCommentLength = nextField<std::uint16_t>(field);
+    header.diskNumberStart = nextField<std::uint16_t>(field);
+    header.internalAttributes = nextField<std::uint16_t>(field);
+    header.externalAttributes = nextField<std::uint32_t>(field);
+    header.localHeaderOffset = nextField<std::uint32_t>(field);
 }
 
 void readDataDescriptor(ByteCursor& bytes, DataDescriptor& descriptor) {
     descriptor = DataDescriptor{};
-    if (bytes.remaining() < dataDescriptorLength) {
+    const std::uint8_t* field = bytes.here();
+    if (!bytes.skip(dataDescriptorLength)) {
         return;
     }
-    descriptor.crc32 = bytes.readUint32();
-    descriptor.compressedSize = bytes.readUint32();
-    descriptor.uncompressedSize = bytes.readUint32();
+    descriptor.crc32 = nextField<std::uint32_t>(field);
+    descriptor.compressedSize = nextField<std::uint32_t>(field);
+    descriptor.uncompressedSize = nextField<std::uint32_t>(field);
 }
 
 void readEndOfCentralDirectory(ByteCursor& bytes, EndOfCentralDirectory& record) {
     record = EndOfCentralDirectory{};
-    if (bytes.remaining() < endOfCentralDirectoryLength) {
+    const std::uint8_t* field = bytes.here();
+    if (!bytes.skip(endOfCentralDirectoryLength)) {
         return;
     }
-    record.diskNumber = bytes.readUint16();
-    record.centralDirectoryDisk = bytes.readUint16();
-    record.entriesOnDisk = bytes.readUint16();
-    record.entriesInTotal = bytes.readUint16();
-    record.centralDirectorySize = bytes.readUint32();
-    record.centralDirectoryOffset = bytes.readUint32();
-    record.commentLength = bytes.readUint16();
+    record.diskNumber = nextField<std::uint16_t>(field);
+    record.centralDirectoryDisk = nextField<std::uint16_t>(field);
+    record.entriesOnDisk = nextField<std::uint16_t>(field);
+    record.entriesInTotal = nextField<std::uint16_t>(field);
+    record.centralDirectorySize = nextField<std::uint32_t>(field);
+    record.centralDirectoryOffset = nextField<std::uint32_t>(field);
+    record.commentLength = nextField<std::uint16_t>(field);
 }
 
 // The sizes, each taken from the ZIP64 extra field in the extra field at the cursor when its
@@ -214,6 +227,51 @@ void skipLocalFile(ByteCursor& bytes) {
     if (header.flags & dataDescriptorFlag) {
         bytes.skip(bytes.find(dataDescriptorSignature));
     }
+}
+
+// An entry as its central header gives it, its stored name still in the loaded data.
+struct CentralEntry {
+    CentralDirectoryHeader header;
+    const char* name;
+    // Up to the stored name's first NUL byte, where a terminated copy would end.
+    int nameLength;
+    bool folder;
+    EntrySizes sizes;
+};
+
+// Reads a central header and moves past its name, extra field and comment, each only when it lies
+// wholly inside the data. A name that runs past the end gives the bytes that remain.
+CentralEntry readCentralEntry(ByteCursor& bytes) {
+    CentralEntry entry{};
+    const CentralDirectoryHeader& header = entry.header;
+    readCentralDirectoryHeader(bytes, entry.header);
+    std::size_t storedLength = std::min<std::size_t>(header.fileNameLength, bytes.remaining());
+    entry.name = reinterpret_cast<const char*>(bytes.here());
+    entry.folder = storedLength > 0 && entry.name[storedLength - 1] == '/';
+    auto* end = static_cast<const char*>(std::memchr(entry.name, 0, storedLength));
+    entry.nameLength = static_cast<int>(end != nullptr ? end - entry.name : storedLength);
+    entry.sizes = {header.uncompressedSize, header.compressedSize};
+    if (bytes.skip(header.fileNameLength)) {
+        entry.sizes = extraFieldSizes(bytes, header.extraFieldLength, header.uncompressedSize,
+                                      header.compressedSize);
+    }
+    bytes.skip(header.extraFieldLength);
+    bytes.skip(header.fileCommentLength);
+    return entry;
+}
+
+// The wide text of the entry's name, read as UTF-8 when its flag says so and otherwise in the ANSI
+// code page, in `buffer`, which is kept from name to name. A name that cannot be converted is
+// passed as empty, never as null. No conversion gives more units than it has bytes.
+const wchar_t* convertName(const CentralEntry& entry, std::vector<wchar_t>& buffer) {
+    unsigned codePage = (entry.header.flags & utf8NameFlag) ? CP_UTF8 : CP_ACP;
+    buffer.resize(static_cast<std::size_t>(entry.nameLength) + 1);
+    int written = entry.nameLength == 0
+                      ? 0
+                      : MultiByteToWideChar(codePage, 0, entry.name, entry.nameLength,
+                                            buffer.data(), entry.nameLength);
+    buffer[written > 0 ? static_cast<std::size_t>(written) : 0] = 0;
+    return buffer.data();
 }
 
 bool isRecordSignature(std::uint32_t word) {
@@ -385,46 +443,18 @@ void ZipFileParser::scanRecord(std::uint32_t signature) {
 }
 
 void ZipFileParser::scanCentralDirectoryHeader() {
-    CentralDirectoryHeader header;
-    readCentralDirectoryHeader(bytes, header);
-    // A name that runs past the end gives the bytes that remain.
-    std::size_t nameLength = std::min<std::size_t>(header.fileNameLength, bytes.remaining());
-    const char* nameBytes = reinterpret_cast<const char*>(bytes.here());
-    bool isFolder = nameLength > 0 && nameBytes[nameLength - 1] == '/';
-    // A stored name ends at its first NUL byte, as it would in a terminated copy.
-    auto* end = static_cast<const char*>(std::memchr(nameBytes, 0, nameLength));
-    int textLength = static_cast<int>(end != nullptr ? end - nameBytes : nameLength);
-    unsigned codePage = (header.flags & utf8NameFlag) ? CP_UTF8 : CP_ACP;
-    const wchar_t* nameText = convertName(nameBytes, textLength, codePage);
-    bool nameSkipped = bytes.skip(header.fileNameLength);
-    EntrySizes sizes{header.uncompressedSize, header.compressedSize};
-    if (nameSkipped) {
-        sizes = extraFieldSizes(bytes, header.extraFieldLength, header.uncompressedSize,
-                                header.compressedSize);
-    }
+    CentralEntry entry = readCentralEntry(bytes);
+    const wchar_t* nameText = convertName(entry, nameBuffer);
     wchar_t dateText[dateTextSize];
-    writeDosDateText(dateText, header.modifiedDate, header.modifiedTime);
-    if (isFolder) {
+    writeDosDateText(dateText, entry.header.modifiedDate, entry.header.modifiedTime);
+    if (entry.folder) {
         onFolder(nameText, dateText);
-    } else {
-        bool encrypted = (header.flags & encryptedFlag) != 0;
-        ++entryCount;
-        ++(encrypted ? encryptedCount : plainCount);
-        onEntry(nameText, encrypted, dateText, sizes.uncompressed, sizes.compressed);
+        return;
     }
-    bytes.skip(header.extraFieldLength);
-    bytes.skip(header.fileCommentLength);
-}
-
-// The wide text of a stored name, in a buffer kept from name to name; a name that cannot be
-// converted is passed as empty, never as null. No conversion gives more units than it has bytes.
-const wchar_t* ZipFileParser::convertName(const char* nameBytes, int length, unsigned codePage) {
-    nameBuffer.resize(static_cast<std::size_t>(length) + 1);
-    int written = length == 0 ? 0
-                              : MultiByteToWideChar(codePage, 0, nameBytes, length,
-                                                    nameBuffer.data(), length);
-    nameBuffer[written > 0 ? static_cast<std::size_t>(written) : 0] = 0;
-    return nameBuffer.data();
+    bool encrypted = (entry.header.flags & encryptedFlag) != 0;
+    ++entryCount;
+    ++(encrypted ? encryptedCount : plainCount);
+    onEntry(nameText, encrypted, dateText, entry.sizes.uncompressed, entry.sizes.compressed);
 }
 
 void ZipFileParser::scanEndOfCentralDirectory() {

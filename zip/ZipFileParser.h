@@ -54,12 +54,11 @@ private:
 
     void scanRecord(std::uint32_t signature);
     void scanCentralDirectoryHeader();
-    const wchar_t* convertName(const char* nameBytes, int length, unsigned codePage);
     void scanEndOfCentralDirectory();
 
     // The walk's place in the loaded data.
     ByteCursor bytes;
-    // The entry name being reported, as wide text.
+    // The wide text of the entry name being reported.
     std::vector<wchar_t> nameBuffer;
 
     // Signalled by the scan thread once its message queue exists.
