@@ -77,31 +77,42 @@ std::uint8_t* readWholeFile(std::FILE* file, long long length) {
     return buffer;
 }
 
-// Writes the last `count` decimal digits of `value`; returns the end.
-wchar_t* writeDigits(wchar_t* out, unsigned value, int count) {
-    for (int place = count - 1; place >= 0; --place) {
-        out[place] = static_cast<wchar_t>(L'0' + value % 10);
-        value /= 10;
-    }
-    return out + count;
+// The last decimal digit of `value`.
+wchar_t decimalDigit(unsigned value) {
+    return static_cast<wchar_t>(L'0' + value % 10);
 }
 
 // "YYYY/MM/DD H:M" from a DOS date and time: the year (1980 to 2107) in four digits, month and day
 // in two, hour and minute (below 64) without leading zeros. Nothing is validated, so the longest
 // text is "2107/15/31 31:63".
 void writeDosDateText(wchar_t (&text)[dateTextSize], std::uint16_t date, std::uint16_t time) {
+    unsigned year = (date >> 9) + 1980u;
+    unsigned month = (date >> 5) & 15u;
+    unsigned day = date & 31u;
     unsigned hour = (time >> 11) & 31u;
     unsigned minute = (time >> 5) & 63u;
-    wchar_t* out = writeDigits(text, (date >> 9) + 1980u, 4);
-    *out++ = L'/';
-    out = writeDigits(out, (date >> 5) & 15u, 2);
-    *out++ = L'/';
-    out = writeDigits(out, date & 31u, 2);
-    *out++ = L' ';
-    out = writeDigits(out, hour, hour >= 10 ? 2 : 1);
-    *out++ = L':';
-    out = writeDigits(out, minute, minute >= 10 ? 2 : 1);
-    *out = 0;
+    text[0] = decimalDigit(year / 1000);
+    text[1] = decimalDigit(year / 100);
+    text[2] = decimalDigit(year / 10);
+    text[3] = decimalDigit(year);
+    text[4] = L'/';
+    text[5] = decimalDigit(month / 10);
+    text[6] = decimalDigit(month);
+    text[7] = L'/';
+    text[8] = decimalDigit(day / 10);
+    text[9] = decimalDigit(day);
+    text[10] = L' ';
+    std::size_t length = 11;
+    if (hour >= 10) {
+        text[length++] = decimalDigit(hour / 10);
+    }
+    text[length++] = decimalDigit(hour);
+    text[length++] = L':';
+    if (minute >= 10) {
+        text[length++] = decimalDigit(minute / 10);
+    }
+    text[length++] = decimalDigit(minute);
+    text[length] = 0;
 }
 
 // The value at `field`, which moves past it. The record readers check once that the whole record
