@@ -17,7 +17,7 @@ constexpr char16_t windows1252High[32] = {
 // Each decoder and encoder hands its output, unit by unit, to `emit`, so that a conversion can
 // be counted and then written without a text in between.
 template <typename Emit>
-void decodeWindows1252(const unsigned char* bytes, std::size_t length, Emit emit) {
+void decodeWindows1252(const unsigned char* bytes, std::size_t length, const Emit& emit) {
     for (std::size_t index = 0; index < length; ++index) {
         unsigned char byte = bytes[index];
         emit(byte >= 0x80 && byte < 0xA0 ? windows1252High[byte - 0x80] : char32_t{byte});
@@ -41,7 +41,7 @@ bool sequenceShape(unsigned char lead, int& length, char32_t& minimum) {
 }
 
 template <typename Emit>
-void decodeUtf8(const unsigned char* bytes, std::size_t length, Emit emit) {
+void decodeUtf8(const unsigned char* bytes, std::size_t length, const Emit& emit) {
     std::size_t index = 0;
     while (index < length) {
         int size;
@@ -64,7 +64,7 @@ void decodeUtf8(const unsigned char* bytes, std::size_t length, Emit emit) {
     }
 }
 
-template <typename Emit> void encodeUtf8(char32_t code, Emit emit) {
+template <typename Emit> void encodeUtf8(char32_t code, const Emit& emit) {
     if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
         code = replacementCharacter;
     }
