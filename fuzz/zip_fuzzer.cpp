@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -37,8 +39,13 @@ public:
 
 std::string temporaryPath;
 std::unique_ptr<wchar_t[]> widePath;
-// The input file stays open; each input is written over the last.
+// The input file stays open and mapped; each input is copied over the last, so that writing one
+// costs no system call beyond setting the file's length.
 int inputFile = -1;
+std::size_t inputFileLength = 0;
+void* inputMapping = nullptr;
+std::size_t mappingLength = 0;
+constexpr std::size_t mappingStep = 64 * 1024;
 std::unique_ptr<CheckingParser> parser;
 
 // Memory-backed when the system has it, so that rewriting the file costs no disk work.
@@ -51,6 +58,31 @@ std::string temporaryFolder() {
 
 void removeInputFile() {
     unlink(temporaryPath.c_str());
+}
+
+// Maps more than `length` bytes of the input file, in whole steps.
+void mapInputFile(std::size_t length) {
+    if (inputMapping != nullptr) {
+        munmap(inputMapping, mappingLength);
+    }
+    mappingLength = (length / mappingStep + 1) * mappingStep;
+    inputMapping = mmap(nullptr, mappingLength, PROT_READ | PROT_WRITE, MAP_SHARED, inputFile, 0);
+    if (inputMapping == MAP_FAILED) {
+        std::abort();
+    }
+}
+
+void writeInputFile(const std::uint8_t* bytes, std::size_t size) {
+    if (size != inputFileLength && ftruncate(inputFile, static_cast<off_t>(size)) != 0) {
+        std::abort();
+    }
+    inputFileLength = size;
+    if (size >= mappingLength) {
+        mapInputFile(size);
+    }
+    if (size > 0) {
+        std::memcpy(inputMapping, bytes, size);
+    }
 }
 
 } // namespace
@@ -67,15 +99,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::abort();
     }
     std::atexit(removeInputFile);
+    mapInputFile(0);
     parser = std::make_unique<CheckingParser>();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    if (pwrite(inputFile, bytes, size, 0) != static_cast<ssize_t>(size) ||
-        ftruncate(inputFile, static_cast<off_t>(size)) != 0) {
-        std::abort();
-    }
+    writeInputFile(bytes, size);
     try {
         parser->load(widePath.get());
     } catch (int) {

@@ -2,24 +2,32 @@
 #include "native/Win32Native.h"
 
 #include <cerrno>
+#include <cwchar>
 #include <string>
 #include <sys/stat.h>
 
 namespace {
 
-std::string toUtf8(const wchar_t* text) {
-    int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string result(size > 0 ? size : 1, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), size, nullptr, nullptr);
-    result.resize(size > 0 ? size - 1 : 0);
-    return result;
+// The UTF-8 form of a wide text, written into `buffer` in one conversion. The buffers are kept per
+// thread and keep their room from call to call, so that a call costs no allocation.
+const char* toUtf8(const wchar_t* text, std::string& buffer) {
+    // No unit of wide text takes more than four bytes.
+    std::size_t room = 4 * std::wcslen(text) + 1;
+    buffer.resize(room);
+    int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, &buffer[0], static_cast<int>(room),
+                                   nullptr, nullptr);
+    buffer.resize(size > 0 ? static_cast<std::size_t>(size) - 1 : 0);
+    return buffer.c_str();
 }
+
+thread_local std::string pathBuffer;
+thread_local std::string modeBuffer;
 
 } // namespace
 
 DWORD GetFileAttributesW(const wchar_t* path) {
     struct stat status;
-    if (path == nullptr || stat(toUtf8(path).c_str(), &status) != 0) {
+    if (path == nullptr || stat(toUtf8(path, pathBuffer), &status) != 0) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_FILE_ATTRIBUTES;
     }
@@ -28,7 +36,7 @@ DWORD GetFileAttributesW(const wchar_t* path) {
 
 // Like the Windows runtime, refuses to open a folder as a file.
 std::FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
-    std::FILE* file = std::fopen(toUtf8(path).c_str(), toUtf8(mode).c_str());
+    std::FILE* file = std::fopen(toUtf8(path, pathBuffer), toUtf8(mode, modeBuffer));
     struct stat status;
     if (file != nullptr && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
         std::fclose(file);

@@ -17,7 +17,7 @@ constexpr char16_t windows1252High[32] = {
 // Each decoder and encoder hands its output, unit by unit, to `emit`, so that a conversion can
 // be counted and then written without a text in between.
 template <typename Emit>
-void decodeWindows1252(const unsigned char* bytes, std::size_t length, Emit emit) {
+void decodeWindows1252(const unsigned char* bytes, std::size_t length, const Emit& emit) {
     for (std::size_t index = 0; index < length; ++index) {
         unsigned char byte = bytes[index];
         emit(byte >= 0x80 && byte < 0xA0 ? windows1252High[byte - 0x80] : char32_t{byte});
@@ -41,7 +41,7 @@ bool sequenceShape(unsigned char lead, int& length, char32_t& minimum) {
 }
 
 template <typename Emit>
-void decodeUtf8(const unsigned char* bytes, std::size_t length, Emit emit) {
+void decodeUtf8(const unsigned char* bytes, std::size_t length, const Emit& emit) {
     std::size_t index = 0;
     while (index < length) {
         int size;
@@ -64,7 +64,7 @@ void decodeUtf8(const unsigned char* bytes, std::size_t length, Emit emit) {
     }
 }
 
-template <typename Emit> void encodeUtf8(char32_t code, Emit emit) {
+template <typename Emit> void encodeUtf8(char32_t code, const Emit& emit) {
     if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
         code = replacementCharacter;
     }
@@ -87,19 +87,26 @@ template <typename Emit> void encodeUtf8(char32_t code, Emit emit) {
 
 // Delivers a conversion the way the Windows calls do: a size query when the target is empty,
 // otherwise the whole text or nothing. `convert` hands every unit of the text to its argument.
+// A target is written in the same pass that counts, and never past its end.
 template <typename Unit, typename Convert>
 int deliver(Convert convert, Unit* target, int targetLength) {
     int needed = 0;
-    convert([&needed](char32_t) { ++needed; });
     if (targetLength == 0) {
+        convert([&needed](char32_t) { ++needed; });
         return needed;
     }
-    if (target == nullptr || targetLength < needed) {
+    if (target != nullptr) {
+        convert([&needed, target, targetLength](char32_t unit) {
+            if (needed < targetLength) {
+                target[needed] = static_cast<Unit>(unit);
+            }
+            ++needed;
+        });
+    }
+    if (target == nullptr || needed > targetLength) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    Unit* next = target;
-    convert([&next](char32_t unit) { *next++ = static_cast<Unit>(unit); });
     return needed;
 }
 

@@ -1,8 +1,7 @@
 #include "zip/ZipFileParser.h"
 
 #include "foundation/StandardOutput.h"
-#include "foundation/String.h"
-#include "foundation/StringConverter.h"
+#include "zip/ByteCursor.h"
 #include "zip/ZipLoadError.h"
 
 #include <algorithm>
@@ -12,15 +11,11 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace KAV {
 
 namespace {
-
-std::uint32_t littleEndian32(const std::uint8_t* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
 
 std::uint64_t littleEndian64(const std::uint8_t* bytes) {
     return littleEndian32(bytes) | static_cast<std::uint64_t>(littleEndian32(bytes + 4)) << 32;
@@ -54,8 +49,15 @@ long long fileLength(std::FILE* file) {
     return length;
 }
 
+// Room for the longest date text and its terminator.
+constexpr std::size_t dateTextSize = 17;
+
 // How often the walk looks at its queue for WM_PARSER_QUIT, in milliseconds.
 constexpr DWORD queueCheckInterval = 5;
+
+// The most unknown words one step of the walk passes: 16 KiB, which even a sanitized build
+// crosses in well under a millisecond.
+constexpr std::size_t unknownWordsPerStep = 4096;
 
 // The most a 32-bit process can hold in one buffer. Longer files fail on every build alike,
 // before any memory is sought for them.
@@ -75,14 +77,238 @@ std::uint8_t* readWholeFile(std::FILE* file, long long length) {
     return buffer;
 }
 
-// "%04d/%02d/%02d %d:%d" from a DOS date and time; nothing is validated.
-StringT<wchar_t> dosDateText(std::uint16_t date, std::uint16_t time) {
-    char text[128] = {};
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d %d:%d", (date >> 9) + 1980, (date >> 5) & 15,
-                  date & 31, (time >> 11) & 31, (time >> 5) & 63);
-    StringT<wchar_t> wide;
-    StringConverter().toWide(text, wide);
-    return wide;
+// The last decimal digit of `value`.
+wchar_t decimalDigit(unsigned value) {
+    return static_cast<wchar_t>(L'0' + value % 10);
+}
+
+// "YYYY/MM/DD H:M" from a DOS date and time: the year (1980 to 2107) in four digits, month and day
+// in two, hour and minute (below 64) without leading zeros. Nothing is validated, so the longest
+// text is "2107/15/31 31:63".
+void writeDosDateText(wchar_t (&text)[dateTextSize], std::uint16_t date, std::uint16_t time) {
+    unsigned year = (date >> 9) + 1980u;
+    unsigned month = (date >> 5) & 15u;
+    unsigned day = date & 31u;
+    unsigned hour = (time >> 11) & 31u;
+    unsigned minute = (time >> 5) & 63u;
+    text[0] = decimalDigit(year / 1000);
+    text[1] = decimalDigit(year / 100);
+    text[2] = decimalDigit(year / 10);
+    text[3] = decimalDigit(year);
+    text[4] = L'/';
+    text[5] = decimalDigit(month / 10);
+    text[6] = decimalDigit(month);
+    text[7] = L'/';
+    text[8] = decimalDigit(day / 10);
+    text[9] = decimalDigit(day);
+    text[10] = L' ';
+    std::size_t length = 11;
+    if (hour >= 10) {
+        text[length++] = decimalDigit(hour / 10);
+    }
+    text[length++] = decimalDigit(hour);
+    text[length++] = L':';
+    if (minute >= 10) {
+        text[length++] = decimalDigit(minute / 10);
+    }
+    text[length++] = decimalDigit(minute);
+    text[length] = 0;
+}
+
+// The value at `field`, which moves past it. The record readers check once that the whole record
+// lies in the data, and then read its fields in order.
+template <typename Value> Value nextField(const std::uint8_t*& field) {
+    auto value = littleEndian<Value>(field);
+    field += sizeof value;
+    return value;
+}
+
+void readLocalFileHeader(ByteCursor& bytes, LocalFileHeader& header) {
+    header = LocalFileHeader{};
+    const std::uint8_t* field = bytes.here();
+    if (!bytes.skip(localFileHeaderLength)) {
+        return;
+    }
+    header.versionNeeded = nextField<std::uint16_t>(field);
+    header.flags = nextField<std::uint16_t>(field);
+    header.compressionMethod = nextField<std::uint16_t>(field);
+    header.modifiedTime = nextField<std::uint16_t>(field);
+    header.modifiedDate = nextField<std::uint16_t>(field);
+    header.crc32 = nextField<std::uint32_t>(field);
+    header.compressedSize = nextField<std::uint32_t>(field);
+    header.uncompressedSize = nextField<std::uint32_t>(field);
+    header.fileNameLength = nextField<std::uint16_t>(field);
+    header.extraFieldLength = nextField<std::uint16_t>(field);
+}
+
+void readCentralDirectoryHeader(ByteCursor& bytes, CentralDirectoryHeader& header) {
+    header = CentralDirectoryHeader{};
+    const std::uint8_t* field = bytes.here();
+    if (!bytes.skip(centralDirectoryHeaderLength)) {
+        return;
+    }
+    header.versionMadeBy = nextField<std::uint16_t>(field);
+    header.versionNeeded = nextField<std::uint16_t>(field);
+    header.flags = nextField<std::uint16_t>(field);
+    header.compressionMethod = nextField<std::uint16_t>(field);
+    header.modifiedTime = nextField<std::uint16_t>(field);
+    header.modifiedDate = nextField<std::uint16_t>(field);
+    header.crc32 = nextField<std::uint32_t>(field);
+    header.compressedSize = nextField<std::uint32_t>(field);
+    header.uncompressedSize = nextField<std::uint32_t>(field);
+    header.fileNameLength = nextField<std::uint16_t>(field);
+    header.extraFieldLength = nextField<std::uint16_t>(field);
+    header.fileCommentLength = nextField<std::uint16_t>(field);
+    header.diskNumberStart = nextField<std::uint16_t>(field);
+    header.internalAttributes = nextField<std::uint16_t>(field);
+    header.externalAttributes = nextField<std::uint32_t>(field);
+    header.localHeaderOffset = nextField<std::uint32_t>(field);
+}
+
+void readDataDescriptor(ByteCursor& bytes, DataDescriptor& descriptor) {
+    descriptor = DataDescriptor{};
+    const std::uint8_t* field = bytes.here();
+    if (!bytes.skip(dataDescriptorLength)) {
+        return;
+    }
+    descriptor.crc32 = nextField<std::uint32_t>(field);
+    descriptor.compressedSize = nextField<std::uint32_t>(field);
+    descriptor.uncompressedSize = nextField<std::uint32_t>(field);
+}
+
+void readEndOfCentralDirectory(ByteCursor& bytes, EndOfCentralDirectory& record) {
+    record = EndOfCentralDirectory{};
+    const std::uint8_t* field = bytes.here();
+    if (!bytes.skip(endOfCentralDirectoryLength)) {
+        return;
+    }
+    record.diskNumber = nextField<std::uint16_t>(field);
+    record.centralDirectoryDisk = nextField<std::uint16_t>(field);
+    record.entriesOnDisk = nextField<std::uint16_t>(field);
+    record.entriesInTotal = nextField<std::uint16_t>(field);
+    record.centralDirectorySize = nextField<std::uint32_t>(field);
+    record.centralDirectoryOffset = nextField<std::uint32_t>(field);
+    record.commentLength = nextField<std::uint16_t>(field);
+}
+
+// The sizes, each taken from the ZIP64 extra field in the extra field at the cursor when its
+// 32-bit field is all ones. That extra field holds, in this order, only the values whose fields
+// are all ones, so a size it is too short for keeps its 32-bit value, as does one whose extra
+// field is missing or reaches past the data.
+EntrySizes extraFieldSizes(const ByteCursor& bytes, std::uint16_t extraFieldLength,
+                           std::uint32_t uncompressedSize, std::uint32_t compressedSize) {
+    EntrySizes sizes{uncompressedSize, compressedSize};
+    if (extraFieldLength > bytes.remaining()) {
+        return sizes;
+    }
+    const std::uint8_t* field = bytes.here();
+    const std::uint8_t* end = field + extraFieldLength;
+    while (static_cast<std::size_t>(end - field) >= extraFieldHeaderLength) {
+        auto id = static_cast<std::uint16_t>(field[0] | field[1] << 8);
+        auto size = static_cast<std::size_t>(field[2] | field[3] << 8);
+        field += extraFieldHeaderLength;
+        if (size > static_cast<std::size_t>(end - field)) {
+            break;
+        }
+        if (id == zip64ExtraFieldId) {
+            const std::uint8_t* valuesEnd = field + size;
+            readZip64Size(sizes.uncompressed, field, valuesEnd);
+            readZip64Size(sizes.compressed, field, valuesEnd);
+            break;
+        }
+        field += size;
+    }
+    return sizes;
+}
+
+// Steps over a local header, its name, extra field and data. The compressed size comes from the
+// ZIP64 extra field when the header's own field says it is there: Info-ZIP writes such headers
+// for data read from a pipe, and skipping all ones instead would leave the walk inside the data,
+// missing every later record.
+void skipLocalFile(ByteCursor& bytes) {
+    LocalFileHeader header;
+    readLocalFileHeader(bytes, header);
+    bytes.skip(header.fileNameLength);
+    std::uint64_t dataLength = extraFieldSizes(bytes, header.extraFieldLength,
+                                               header.uncompressedSize, header.compressedSize)
+                                   .compressed;
+    bytes.skip(header.extraFieldLength);
+    bytes.skip(dataLength);
+    // The sizes follow the data, so the next record is found by its signature.
+    if (header.flags & dataDescriptorFlag) {
+        bytes.skip(bytes.find(dataDescriptorSignature));
+    }
+}
+
+// An entry as its central header gives it, its stored name still in the loaded data.
+struct CentralEntry {
+    CentralDirectoryHeader header;
+    const char* name;
+    // Up to the stored name's first NUL byte, where a terminated copy would end.
+    int nameLength;
+    bool folder;
+    EntrySizes sizes;
+};
+
+// Reads a central header and moves past its name, extra field and comment, each only when it lies
+// wholly inside the data. A name that runs past the end gives the bytes that remain.
+CentralEntry readCentralEntry(ByteCursor& bytes) {
+    CentralEntry entry{};
+    const CentralDirectoryHeader& header = entry.header;
+    readCentralDirectoryHeader(bytes, entry.header);
+    std::size_t storedLength = std::min<std::size_t>(header.fileNameLength, bytes.remaining());
+    entry.name = reinterpret_cast<const char*>(bytes.here());
+    entry.folder = storedLength > 0 && entry.name[storedLength - 1] == '/';
+    auto* end = static_cast<const char*>(std::memchr(entry.name, 0, storedLength));
+    entry.nameLength = static_cast<int>(end != nullptr ? end - entry.name : storedLength);
+    entry.sizes = {header.uncompressedSize, header.compressedSize};
+    if (bytes.skip(header.fileNameLength)) {
+        entry.sizes = extraFieldSizes(bytes, header.extraFieldLength, header.uncompressedSize,
+                                      header.compressedSize);
+    }
+    bytes.skip(header.extraFieldLength);
+    bytes.skip(header.fileCommentLength);
+    return entry;
+}
+
+// The wide text of the entry's name, read as UTF-8 when its flag says so and otherwise in the ANSI
+// code page, in `buffer`, which is kept from name to name. A name that cannot be converted is
+// passed as empty, never as null. No conversion gives more units than it has bytes.
+const wchar_t* convertName(const CentralEntry& entry, std::vector<wchar_t>& buffer) {
+    unsigned codePage = (entry.header.flags & utf8NameFlag) ? CP_UTF8 : CP_ACP;
+    buffer.resize(static_cast<std::size_t>(entry.nameLength) + 1);
+    int written = entry.nameLength == 0
+                      ? 0
+                      : MultiByteToWideChar(codePage, 0, entry.name, entry.nameLength,
+                                            buffer.data(), entry.nameLength);
+    buffer[written > 0 ? static_cast<std::size_t>(written) : 0] = 0;
+    return buffer.data();
+}
+
+bool isRecordSignature(std::uint32_t word) {
+    switch (word) {
+    case localFileHeaderSignature:
+    case centralDirectoryHeaderSignature:
+    case dataDescriptorSignature:
+    case endOfCentralDirectorySignature:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Bytes that are no known signature are stepped over four at a time: past the words that follow
+// an unknown one, up to the next signature or the end of the data, but at most
+// `unknownWordsPerStep` of them, so that the walk still looks at its queue in between.
+void skipUnknownWords(ByteCursor& bytes) {
+    std::size_t words = std::min(bytes.remaining() / signatureLength, unknownWordsPerStep);
+    const std::uint8_t* start = bytes.here();
+    const std::uint8_t* last = start + words * signatureLength;
+    const std::uint8_t* word = start;
+    while (word != last && !isRecordSignature(littleEndian32(word))) {
+        word += signatureLength;
+    }
+    bytes.skip(static_cast<std::size_t>(word - start));
 }
 
 } // namespace
@@ -94,8 +320,7 @@ ZipFileParser::ZipFileParser() : Thread(0, 0) {
 ZipFileParser::~ZipFileParser() {
     delete[] data;
     data = nullptr;
-    cursor = nullptr;
-    dataEnd = nullptr;
+    bytes = ByteCursor();
     if (queueReady != nullptr) {
         CloseHandle(queueReady);
     }
@@ -127,8 +352,7 @@ int ZipFileParser::load(const wchar_t* fileName) {
     }
     delete[] data;
     data = buffer;
-    cursor = data;
-    dataEnd = data + length;
+    bytes = ByteCursor(data, static_cast<std::size_t>(length));
     if (littleEndian32(data) != localFileHeaderSignature) {
         throw static_cast<int>(zipNoSignature);
     }
@@ -143,51 +367,6 @@ DWORD ZipFileParser::start() {
         CloseHandle(ready);
     }
     return previous;
-}
-
-std::uint16_t ZipFileParser::readUint16() {
-    if (remaining() < 2) {
-        return 0;
-    }
-    auto value = static_cast<std::uint16_t>(cursor[0] | cursor[1] << 8);
-    cursor += 2;
-    return value;
-}
-
-std::uint32_t ZipFileParser::readUint32() {
-    if (remaining() < 4) {
-        return 0;
-    }
-    std::uint32_t value = littleEndian32(cursor);
-    cursor += 4;
-    return value;
-}
-
-// Skips a variable-length item only when it lies wholly inside the data; false when it does not.
-bool ZipFileParser::skip(std::uint64_t length) {
-    if (length > remaining()) {
-        return false;
-    }
-    cursor += static_cast<std::size_t>(length);
-    return true;
-}
-
-// Distance from the cursor to the next occurrence of the signature; 0 when there is none. The
-// search jumps from one occurrence of the signature's first byte to the next, since it may have
-// to cross a whole entry's compressed data.
-std::size_t ZipFileParser::findSignature(std::uint32_t signature) const {
-    const auto firstByte = static_cast<std::uint8_t>(signature);
-    for (const std::uint8_t* position = cursor; dataEnd - position >= 4; ++position) {
-        std::size_t starts = static_cast<std::size_t>(dataEnd - position) - 3;
-        position = static_cast<const std::uint8_t*>(std::memchr(position, firstByte, starts));
-        if (position == nullptr) {
-            return 0;
-        }
-        if (littleEndian32(position) == signature) {
-            return static_cast<std::size_t>(position - cursor);
-        }
-    }
-    return 0;
 }
 
 // Drains the queue when the last look is a few milliseconds old; true when WM_PARSER_QUIT was among
@@ -214,70 +393,6 @@ bool ZipFileParser::pumpMessages() {
         DispatchMessageW(&message);
     }
     return keepGoing;
-}
-
-void ZipFileParser::readLocalFileHeader(LocalFileHeader& header) {
-    header = LocalFileHeader{};
-    if (remaining() < localFileHeaderLength) {
-        return;
-    }
-    header.versionNeeded = readUint16();
-    header.flags = readUint16();
-    header.compressionMethod = readUint16();
-    header.modifiedTime = readUint16();
-    header.modifiedDate = readUint16();
-    header.crc32 = readUint32();
-    header.compressedSize = readUint32();
-    header.uncompressedSize = readUint32();
-    header.fileNameLength = readUint16();
-    header.extraFieldLength = readUint16();
-}
-
-void ZipFileParser::readCentralDirectoryHeader(CentralDirectoryHeader& header) {
-    header = CentralDirectoryHeader{};
-    if (remaining() < centralDirectoryHeaderLength) {
-        return;
-    }
-    header.versionMadeBy = readUint16();
-    header.versionNeeded = readUint16();
-    header.flags = readUint16();
-    header.compressionMethod = readUint16();
-    header.modifiedTime = readUint16();
-    header.modifiedDate = readUint16();
-    header.crc32 = readUint32();
-    header.compressedSize = readUint32();
-    header.uncompressedSize = readUint32();
-    header.fileNameLength = readUint16();
-    header.extraFieldLength = readUint16();
-    header.fileCommentLength = readUint16();
-    header.diskNumberStart = readUint16();
-    header.internalAttributes = readUint16();
-    header.externalAttributes = readUint32();
-    header.localHeaderOffset = readUint32();
-}
-
-void ZipFileParser::readDataDescriptor(DataDescriptor& descriptor) {
-    descriptor = DataDescriptor{};
-    if (remaining() < dataDescriptorLength) {
-        return;
-    }
-    descriptor.crc32 = readUint32();
-    descriptor.compressedSize = readUint32();
-    descriptor.uncompressedSize = readUint32();
-}
-
-void ZipFileParser::readEndOfCentralDirectory(EndOfCentralDirectory& record) {
-    record = EndOfCentralDirectory{};
-    if (remaining() < endOfCentralDirectoryLength) {
-        return;
-    }
-    record.diskNumber = readUint16();
-    record.centralDirectoryDisk = readUint16();
-    record.entriesOnDisk = readUint16();
-    record.entriesInTotal = readUint16();
-    record.centralDirectorySize = readUint32();
-    record.centralDirectoryOffset = readUint32();
-    record.commentLength = readUint16();
 }
 
 void ZipFileParser::run() {
@@ -308,127 +423,55 @@ ZipFileParser::ScanEnd ZipFileParser::walkRecords() {
         if (quitRequested()) {
             return ScanEnd::stopped;
         }
-        if (remaining() < signatureLength) {
+        if (bytes.remaining() < signatureLength) {
             return ScanEnd::incomplete;
         }
-        scanRecord(readUint32());
+        scanRecord(bytes.readUint32());
     }
     return ScanEnd::complete;
 }
 
-// Bytes that are no known signature are stepped over four at a time.
 void ZipFileParser::scanRecord(std::uint32_t signature) {
     switch (signature) {
     case localFileHeaderSignature:
-        scanLocalFileHeader();
+        skipLocalFile(bytes);
         break;
     case centralDirectoryHeaderSignature:
         scanCentralDirectoryHeader();
         break;
     case dataDescriptorSignature: {
         DataDescriptor descriptor;
-        readDataDescriptor(descriptor);
+        readDataDescriptor(bytes, descriptor);
         break;
     }
     case endOfCentralDirectorySignature:
         scanEndOfCentralDirectory();
         break;
     default:
+        skipUnknownWords(bytes);
         break;
     }
 }
 
-void ZipFileParser::scanLocalFileHeader() {
-    LocalFileHeader header;
-    readLocalFileHeader(header);
-    skip(header.fileNameLength);
-    std::uint64_t dataLength = localDataLength(header);
-    skip(header.extraFieldLength);
-    skip(dataLength);
-    // The sizes follow the data, so the next record is found by its signature.
-    if (header.flags & dataDescriptorFlag) {
-        cursor += findSignature(dataDescriptorSignature);
-    }
-}
-
-// The compressed size, from the ZIP64 extra field (at the cursor) when the header's own field says
-// it is there: Info-ZIP writes such headers for data read from a pipe, and skipping all ones
-// instead would leave the walk inside the data, missing every later record.
-std::uint64_t ZipFileParser::localDataLength(const LocalFileHeader& header) const {
-    return extraFieldSizes(header.extraFieldLength, header.uncompressedSize, header.compressedSize)
-        .compressed;
-}
-
-// The sizes, each taken from the ZIP64 extra field in the extra field at the cursor when its
-// 32-bit field is all ones. That extra field holds, in this order, only the values whose fields
-// are all ones, so a size it is too short for keeps its 32-bit value, as does one whose extra
-// field is missing or reaches past the data.
-EntrySizes ZipFileParser::extraFieldSizes(std::uint16_t extraFieldLength,
-                                          std::uint32_t uncompressedSize,
-                                          std::uint32_t compressedSize) const {
-    EntrySizes sizes{uncompressedSize, compressedSize};
-    if (extraFieldLength > remaining()) {
-        return sizes;
-    }
-    const std::uint8_t* field = cursor;
-    const std::uint8_t* end = cursor + extraFieldLength;
-    while (static_cast<std::size_t>(end - field) >= extraFieldHeaderLength) {
-        auto id = static_cast<std::uint16_t>(field[0] | field[1] << 8);
-        auto size = static_cast<std::size_t>(field[2] | field[3] << 8);
-        field += extraFieldHeaderLength;
-        if (size > static_cast<std::size_t>(end - field)) {
-            break;
-        }
-        if (id == zip64ExtraFieldId) {
-            const std::uint8_t* valuesEnd = field + size;
-            readZip64Size(sizes.uncompressed, field, valuesEnd);
-            readZip64Size(sizes.compressed, field, valuesEnd);
-            break;
-        }
-        field += size;
-    }
-    return sizes;
-}
-
 void ZipFileParser::scanCentralDirectoryHeader() {
-    CentralDirectoryHeader header;
-    readCentralDirectoryHeader(header);
-    // A name that runs past the end gives the bytes that remain.
-    std::size_t nameLength = std::min<std::size_t>(header.fileNameLength, remaining());
-    const char* nameBytes = reinterpret_cast<const char*>(cursor);
-    bool isFolder = nameLength > 0 && nameBytes[nameLength - 1] == '/';
-    // A stored name ends at its first NUL byte, as it would in a terminated copy.
-    auto* end = static_cast<const char*>(std::memchr(nameBytes, 0, nameLength));
-    int textLength = static_cast<int>(end != nullptr ? end - nameBytes : nameLength);
-    unsigned codePage = (header.flags & utf8NameFlag) ? CP_UTF8 : CP_ACP;
-    StringT<wchar_t> name;
-    name.attach(StringConverter().toWide(nameBytes, textLength, codePage));
-    bool nameSkipped = skip(header.fileNameLength);
-    EntrySizes sizes{header.uncompressedSize, header.compressedSize};
-    if (nameSkipped) {
-        sizes = extraFieldSizes(header.extraFieldLength, header.uncompressedSize,
-                                header.compressedSize);
-    }
-    StringT<wchar_t> date = dosDateText(header.modifiedDate, header.modifiedTime);
-    // A text that could not be converted is passed as empty, never as null.
-    const wchar_t* nameText = name.getText() != nullptr ? name.getText() : L"";
-    const wchar_t* dateText = date.getText() != nullptr ? date.getText() : L"";
-    if (isFolder) {
+    CentralEntry entry = readCentralEntry(bytes);
+    const wchar_t* nameText = convertName(entry, nameBuffer);
+    wchar_t dateText[dateTextSize];
+    writeDosDateText(dateText, entry.header.modifiedDate, entry.header.modifiedTime);
+    if (entry.folder) {
         onFolder(nameText, dateText);
-    } else {
-        bool encrypted = (header.flags & encryptedFlag) != 0;
-        ++entryCount;
-        ++(encrypted ? encryptedCount : plainCount);
-        onEntry(nameText, encrypted, dateText, sizes.uncompressed, sizes.compressed);
+        return;
     }
-    skip(header.extraFieldLength);
-    skip(header.fileCommentLength);
+    bool encrypted = (entry.header.flags & encryptedFlag) != 0;
+    ++entryCount;
+    ++(encrypted ? encryptedCount : plainCount);
+    onEntry(nameText, encrypted, dateText, entry.sizes.uncompressed, entry.sizes.compressed);
 }
 
 void ZipFileParser::scanEndOfCentralDirectory() {
     EndOfCentralDirectory record;
-    readEndOfCentralDirectory(record);
-    skip(record.commentLength);
+    readEndOfCentralDirectory(bytes, record);
+    bytes.skip(record.commentLength);
     StandardOutput::write("Completed\n");
     running = false;
 }

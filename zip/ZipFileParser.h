@@ -4,10 +4,12 @@
 #pragma once
 
 #include "foundation/Thread.h"
+#include "zip/ByteCursor.h"
 #include "zip/ZipRecords.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace KAV {
 
@@ -40,35 +42,24 @@ public:
 
 protected:
     std::uint8_t* data = nullptr;
-    const std::uint8_t* cursor = nullptr;
-    const std::uint8_t* dataEnd = nullptr;
     int entryCount = 0;
     int encryptedCount = 0;
     int plainCount = 0;
     bool running = false;
 
 private:
-    std::size_t remaining() const { return static_cast<std::size_t>(dataEnd - cursor); }
-    std::uint16_t readUint16();
-    std::uint32_t readUint32();
-    bool skip(std::uint64_t length);
-    std::uint64_t localDataLength(const LocalFileHeader& header) const;
-    EntrySizes extraFieldSizes(std::uint16_t extraFieldLength, std::uint32_t uncompressedSize,
-                               std::uint32_t compressedSize) const;
-    std::size_t findSignature(std::uint32_t signature) const;
     bool pumpMessages();
     bool quitRequested();
     ScanEnd walkRecords();
 
-    void readLocalFileHeader(LocalFileHeader& header);
-    void readCentralDirectoryHeader(CentralDirectoryHeader& header);
-    void readDataDescriptor(DataDescriptor& descriptor);
-    void readEndOfCentralDirectory(EndOfCentralDirectory& record);
-
     void scanRecord(std::uint32_t signature);
-    void scanLocalFileHeader();
     void scanCentralDirectoryHeader();
     void scanEndOfCentralDirectory();
+
+    // The walk's place in the loaded data.
+    ByteCursor bytes;
+    // The wide text of the entry name being reported.
+    std::vector<wchar_t> nameBuffer;
 
     // Signalled by the scan thread once its message queue exists.
     HANDLE queueReady = nullptr;

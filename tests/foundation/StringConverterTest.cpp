@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -116,5 +118,30 @@ INSTANTIATE_TEST_SUITE_P(Lengths, StringConverterLength, testing::ValuesIn(lengt
                          [](const testing::TestParamInfo<LengthCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The conversion calls under the converter and the output: a target one unit too short gets
+// nothing past its end and the call fails, as a size query and a large enough target succeed.
+TEST(PlatformConversion, ShortTargetFailsWithoutWritingPastIt) {
+    const char narrow[] = "caf\xC3\xA9";
+    wchar_t wide[8];
+    std::fill(std::begin(wide), std::end(wide), L'#');
+    SetLastError(0);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, narrow, 5, wide, 3), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(std::wstring(wide + 3, 5), L"#####");
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, narrow, 5, nullptr, 0), 4);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, narrow, 5, wide, 4), 4);
+    EXPECT_EQ(std::wstring(wide, 5), L"caf\u00E9#");
+
+    char bytes[8];
+    std::fill(std::begin(bytes), std::end(bytes), '#');
+    SetLastError(0);
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, L"caf\u00E9", 4, bytes, 4, nullptr, nullptr), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(std::string(bytes + 4, 4), "####");
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, L"caf\u00E9", 4, nullptr, 0, nullptr, nullptr), 5);
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, L"caf\u00E9", 4, bytes, 5, nullptr, nullptr), 5);
+    EXPECT_EQ(std::string(bytes, 6), "caf\xC3\xA9#");
+}
 
 } // namespace

@@ -58,6 +58,7 @@ const NameCase nameCases[] = {
     {"Utf8Accents", KAV::utf8NameFlag, "\xC3\xA9t\xC3\xA9.txt", L"\u00E9t\u00E9.txt", false, false},
     {"Utf8ThreeByteCharacter", KAV::utf8NameFlag, "\xE4\xB8\xAD.txt", L"\u4E2D.txt", false, false},
     {"Utf8Folder", KAV::utf8NameFlag, "\xC3\xA9/", L"\u00E9/", true, false},
+    {"Utf8FourByteCharacter", KAV::utf8NameFlag, "\xF0\x9F\x98\x80", L"\U0001F600", false, false},
     {"Utf8InvalidByteIsReplaced", KAV::utf8NameFlag, "a\xFF.txt", L"a\uFFFD.txt", false, false},
     {"Utf8FlagWithEncryption", KAV::utf8NameFlag | KAV::encryptedFlag, "\xC3\xA9", L"\u00E9", false,
      false},

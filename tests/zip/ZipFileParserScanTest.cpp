@@ -191,6 +191,22 @@ const ScanCase walkCases[] = {
          .bytes(),
      {file(L"a1"), file(L"b1")},
      true},
+    // Long runs are stepped over in parts, with a look at the queue in between; none of the
+    // records after them is missed, and none inside the data is found.
+    {"LongRunsOfUnknownBytesAreWalkedInFours",
+     ZipArchiveBuilder()
+         .local({"a1"})
+         .raw(std::string(16380, 'x'))
+         .central({"a1"})
+         .raw(std::string(16384, 'x'))
+         .central({"b1"})
+         .raw(std::string(16388, 'x'))
+         .central({"c1"})
+         .raw(std::string(100000, 'x') + "AB" + hiddenRecord + "CD")
+         .end()
+         .bytes(),
+     {file(L"a1"), file(L"b1"), file(L"c1")},
+     true},
     {"RecordOffTheFourByteStepIsNotFound",
      ZipArchiveBuilder()
          .local({"a1"})
