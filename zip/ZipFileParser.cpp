@@ -55,10 +55,6 @@ constexpr std::size_t dateTextSize = 17;
 // How often the walk looks at its queue for WM_PARSER_QUIT, in milliseconds.
 constexpr DWORD queueCheckInterval = 5;
 
-// The most unknown words one step of the walk passes: 16 KiB, which even a sanitized build
-// crosses in well under a millisecond.
-constexpr std::size_t unknownWordsPerStep = 4096;
-
 // The most a 32-bit process can hold in one buffer. Longer files fail on every build alike,
 // before any memory is sought for them.
 constexpr long long largestFileLength = std::numeric_limits<std::int32_t>::max();
@@ -301,7 +297,8 @@ bool isRecordSignature(std::uint32_t word) {
 // an unknown one, up to the next signature or the end of the data, but at most
 // `unknownWordsPerStep` of them, so that the walk still looks at its queue in between.
 void skipUnknownWords(ByteCursor& bytes) {
-    std::size_t words = std::min(bytes.remaining() / signatureLength, unknownWordsPerStep);
+    std::size_t words =
+        std::min(bytes.remaining() / signatureLength, ZipFileParser::unknownWordsPerStep);
     const std::uint8_t* start = bytes.here();
     const std::uint8_t* last = start + words * signatureLength;
     const std::uint8_t* word = start;

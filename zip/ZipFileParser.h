@@ -22,6 +22,10 @@ public:
     // or by a WM_PARSER_QUIT.
     enum class ScanEnd { complete, incomplete, stopped };
 
+    // The most four-byte words of unknown bytes one step of the walk passes before it looks at its
+    // queue again: 4 KiB, which even a sanitized build crosses in a fraction of a millisecond.
+    static constexpr std::size_t unknownWordsPerStep = 1024;
+
     ZipFileParser();
     ~ZipFileParser() override;
 

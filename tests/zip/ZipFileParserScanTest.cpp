@@ -1,9 +1,11 @@
 #include "tests/zip/ScanRun.h"
 #include "tests/zip/ZipArchiveBuilder.h"
+#include "zip/ZipFileParser.h"
 #include "zip/ZipRecords.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -60,6 +62,13 @@ std::string zip64LocalRecord(const std::string& name, const std::string& data) {
            std::string(8, '\0') + littleEndian(0, 4) + littleEndian(KAV::zip64SizeMarker, 4) +
            littleEndian(KAV::zip64SizeMarker, 4) + littleEndian(name.size(), 2) +
            littleEndian(extra.size(), 2) + name + extra + data;
+}
+
+// The walk reads the first word of an unknown run itself and passes the rest in steps.
+constexpr std::size_t stepWords = KAV::ZipFileParser::unknownWordsPerStep;
+
+std::string unknownWords(std::size_t count) {
+    return std::string(count * KAV::signatureLength, 'x');
 }
 
 struct ScanCase {
@@ -191,21 +200,23 @@ const ScanCase walkCases[] = {
          .bytes(),
      {file(L"a1"), file(L"b1")},
      true},
-    // Long runs are stepped over in parts, with a look at the queue in between; none of the
-    // records after them is missed, and none inside the data is found.
+    // Long runs are stepped over in parts, with a look at the queue in between; no record right
+    // after a part is missed, and none inside the data is found.
     {"LongRunsOfUnknownBytesAreWalkedInFours",
      ZipArchiveBuilder()
          .local({"a1"})
-         .raw(std::string(16380, 'x'))
+         .raw(unknownWords(stepWords - 1))
          .central({"a1"})
-         .raw(std::string(16384, 'x'))
+         .raw(unknownWords(stepWords))
          .central({"b1"})
-         .raw(std::string(16388, 'x'))
+         .raw(unknownWords(stepWords + 1))
          .central({"c1"})
-         .raw(std::string(100000, 'x') + "AB" + hiddenRecord + "CD")
+         .raw(unknownWords(2 * (stepWords + 1)))
+         .central({"d1"})
+         .raw(unknownWords(25 * stepWords) + "AB" + hiddenRecord + "CD")
          .end()
          .bytes(),
-     {file(L"a1"), file(L"b1"), file(L"c1")},
+     {file(L"a1"), file(L"b1"), file(L"c1"), file(L"d1")},
      true},
     {"RecordOffTheFourByteStepIsNotFound",
      ZipArchiveBuilder()
