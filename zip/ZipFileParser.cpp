@@ -295,17 +295,29 @@ bool isRecordSignature(std::uint32_t word) {
 
 // Bytes that are no known signature are stepped over four at a time: past the words that follow
 // an unknown one, up to the next signature or the end of the data, but at most
-// `unknownWordsPerStep` of them, so that the walk still looks at its queue in between.
+// `unknownWordsPerStep` of them, so that the walk still looks at its queue in between. Every
+// signature begins with the same byte, so the search jumps from one such byte to the next and
+// reads only the words that begin with it; one that lies between two words is passed over.
 void skipUnknownWords(ByteCursor& bytes) {
     std::size_t words =
         std::min(bytes.remaining() / signatureLength, ZipFileParser::unknownWordsPerStep);
     const std::uint8_t* start = bytes.here();
-    const std::uint8_t* last = start + words * signatureLength;
-    const std::uint8_t* word = start;
-    while (word != last && !isRecordSignature(littleEndian32(word))) {
-        word += signatureLength;
+    std::size_t length = words * signatureLength;
+    std::size_t offset = 0;
+    while (offset < length) {
+        const void* found = std::memchr(start + offset, signatureFirstByte, length - offset);
+        if (found == nullptr) {
+            offset = length;
+            break;
+        }
+        std::size_t at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - start);
+        offset = (at / signatureLength + 1) * signatureLength;
+        if (at % signatureLength == 0 && isRecordSignature(littleEndian32(start + at))) {
+            offset = at;
+            break;
+        }
     }
-    bytes.skip(static_cast<std::size_t>(word - start));
+    bytes.skip(offset);
 }
 
 } // namespace
