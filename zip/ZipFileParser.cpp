@@ -13,6 +13,12 @@
 #include <utility>
 #include <vector>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <sys/stat.h>
+#endif
+
 namespace KAV {
 
 namespace {
@@ -31,22 +37,20 @@ void readZip64Size(std::uint64_t& size, const std::uint8_t*& value, const std::u
     value += zip64SizeLength;
 }
 
-// The length of an open file, or -1 when it cannot be told.
+// The length of an open file, or -1 when it cannot be told or the file is no regular one (a
+// folder, for one). Asked of the file system in one call, rather than by a seek to the end and back.
 long long fileLength(std::FILE* file) {
 #ifdef _WIN32
-    if (_fseeki64(file, 0, SEEK_END) != 0) {
-        return -1;
-    }
-    long long length = _ftelli64(file);
-    _fseeki64(file, 0, SEEK_SET);
+    LARGE_INTEGER length;
+    auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    return GetFileSizeEx(handle, &length) ? length.QuadPart : -1;
 #else
-    if (fseeko(file, 0, SEEK_END) != 0) {
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
         return -1;
     }
-    long long length = ftello(file);
-    fseeko(file, 0, SEEK_SET);
+    return status.st_size;
 #endif
-    return length;
 }
 
 // Room for the longest date text and its terminator.
