@@ -343,12 +343,12 @@ int ZipFileParser::load(const wchar_t* fileName) {
     if (fileName == nullptr) {
         throw static_cast<int>(zipNoFileName);
     }
-    if (GetFileAttributesW(fileName) == INVALID_FILE_ATTRIBUTES) {
-        throw static_cast<int>(zipFileMissing);
-    }
     std::FILE* file = _wfopen(fileName, L"rb");
+    // Only an open that fails asks whether the file is there, which tells a missing file from one
+    // that cannot be read: an archive that opens costs one look-up of its path, not two.
     if (file == nullptr) {
-        throw static_cast<int>(zipOpenError);
+        bool missing = GetFileAttributesW(fileName) == INVALID_FILE_ATTRIBUTES;
+        throw static_cast<int>(missing ? zipFileMissing : zipOpenError);
     }
     // One read fills the buffer, so the stream needs no buffer of its own.
     std::setvbuf(file, nullptr, _IONBF, 0);
