@@ -1,7 +1,6 @@
 // File attributes and wide-path opening for the native build; paths are UTF-8 on this platform.
 #include "native/Win32Native.h"
 
-#include <cerrno>
 #include <cwchar>
 #include <string>
 #include <sys/stat.h>
@@ -34,14 +33,8 @@ DWORD GetFileAttributesW(const wchar_t* path) {
     return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
 }
 
-// Like the Windows runtime, refuses to open a folder as a file.
+// Unlike the Windows runtime, opens a folder too; the scanner finds it is no regular file when it
+// asks for the length, one system call fewer on every load.
 std::FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
-    std::FILE* file = std::fopen(toUtf8(path, pathBuffer), toUtf8(mode, modeBuffer));
-    struct stat status;
-    if (file != nullptr && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-        std::fclose(file);
-        errno = EACCES;
-        return nullptr;
-    }
-    return file;
+    return std::fopen(toUtf8(path, pathBuffer), toUtf8(mode, modeBuffer));
 }

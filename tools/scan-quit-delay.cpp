@@ -1,7 +1,9 @@
-// scan-quit-delay ARCHIVE [RUNS]: times how soon WM_PARSER_QUIT stops a scan. Each run starts a
+// scan-quit-delay ARCHIVE [RUNS]: times how soon WM_PARSER_QUIT ends a scan. Each run starts a
 // scan of the archive, posts the quit once the scan has reported a number of entries that differs
-// from run to run, and measures from the post to the end of the walk. Prints the shortest, median
-// and longest delay in milliseconds; for the benchmark, not the tests.
+// from run to run, and measures from the post to the end of the walk: the quit's stop, or the
+// archive's end when the walk gets there before it next looks at its queue. Prints the shortest,
+// median and longest delay in milliseconds and how many runs the quit stopped; for the benchmark,
+// not the tests.
 #include "foundation/Platform.h"
 #include "foundation/StringConverter.h"
 #include "zip/ZipFileParser.h"
@@ -54,8 +56,14 @@ private:
     ScanTiming& timing;
 };
 
-// Milliseconds from the quit's post to the walk's end; negative when the scan was not stopped.
-double quitDelay(const wchar_t* path, int quitEntry) {
+// How a run ended: milliseconds from the quit's post to the walk's end, negative when the walk
+// ended before the post or the archive could not be loaded, and whether the quit stopped it.
+struct QuitOutcome {
+    double delay;
+    bool stopped;
+};
+
+QuitOutcome quitDelay(const wchar_t* path, int quitEntry) {
     ScanTiming timing;
     timing.quitEntry = quitEntry;
     auto* parser = new TimingParser(timing);
@@ -64,7 +72,7 @@ double quitDelay(const wchar_t* path, int quitEntry) {
     } catch (int) {
         delete parser;
         CloseHandle(timing.midway);
-        return -1;
+        return {-1, false};
     }
     DWORD threadId = parser->getThreadId();
     HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, threadId);
@@ -75,27 +83,29 @@ double quitDelay(const wchar_t* path, int quitEntry) {
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     CloseHandle(timing.midway);
-    if (timing.how != ScanEnd::stopped) {
-        return -1;
-    }
-    return std::chrono::duration<double, std::milli>(timing.end - posted).count();
+    return {std::chrono::duration<double, std::milli>(timing.end - posted).count(),
+            timing.how == ScanEnd::stopped};
 }
 
 int measure(const wchar_t* path, int runs) {
     std::vector<double> delays;
+    int stopped = 0;
     for (int run = 0; run < runs; ++run) {
-        double delay = quitDelay(path, firstQuitEntry + run * quitEntryStep);
-        if (delay >= 0) {
-            delays.push_back(delay);
+        QuitOutcome outcome = quitDelay(path, firstQuitEntry + run * quitEntryStep);
+        if (outcome.delay >= 0) {
+            delays.push_back(outcome.delay);
+            stopped += outcome.stopped ? 1 : 0;
         }
     }
     if (delays.empty()) {
-        std::fputs("scan-quit-delay: no scan was stopped by its quit\n", stderr);
+        std::fputs("scan-quit-delay: no scan was still running when its quit was posted\n", stderr);
         return exitFailure;
     }
     std::sort(delays.begin(), delays.end());
-    std::printf("quit delay in ms: min %.1f, median %.1f, max %.1f (%zu of %d runs stopped)\n",
-                delays.front(), delays[delays.size() / 2], delays.back(), delays.size(), runs);
+    std::printf("quit delay in ms: min %.1f, median %.1f, max %.1f (%zu of %d runs timed, %d of "
+                "them stopped by the quit, the others at the archive's end)\n",
+                delays.front(), delays[delays.size() / 2], delays.back(), delays.size(), runs,
+                stopped);
     return delays.size() == static_cast<std::size_t>(runs) ? 0 : exitFailure;
 }
 

@@ -13,6 +13,12 @@
 #include <utility>
 #include <vector>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <sys/stat.h>
+#endif
+
 namespace KAV {
 
 namespace {
@@ -31,22 +37,20 @@ void readZip64Size(std::uint64_t& size, const std::uint8_t*& value, const std::u
     value += zip64SizeLength;
 }
 
-// The length of an open file, or -1 when it cannot be told.
+// The length of an open file, or -1 when it cannot be told or the file is no regular one (a
+// folder, for one). Asked of the file system in one call, rather than by a seek to the end and back.
 long long fileLength(std::FILE* file) {
 #ifdef _WIN32
-    if (_fseeki64(file, 0, SEEK_END) != 0) {
-        return -1;
-    }
-    long long length = _ftelli64(file);
-    _fseeki64(file, 0, SEEK_SET);
+    LARGE_INTEGER length;
+    auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    return GetFileSizeEx(handle, &length) ? length.QuadPart : -1;
 #else
-    if (fseeko(file, 0, SEEK_END) != 0) {
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
         return -1;
     }
-    long long length = ftello(file);
-    fseeko(file, 0, SEEK_SET);
+    return status.st_size;
 #endif
-    return length;
 }
 
 // Room for the longest date text and its terminator.
@@ -295,17 +299,29 @@ bool isRecordSignature(std::uint32_t word) {
 
 // Bytes that are no known signature are stepped over four at a time: past the words that follow
 // an unknown one, up to the next signature or the end of the data, but at most
-// `unknownWordsPerStep` of them, so that the walk still looks at its queue in between.
+// `unknownWordsPerStep` of them, so that the walk still looks at its queue in between. Every
+// signature begins with the same byte, so the search jumps from one such byte to the next and
+// reads only the words that begin with it; one that lies between two words is passed over.
 void skipUnknownWords(ByteCursor& bytes) {
     std::size_t words =
         std::min(bytes.remaining() / signatureLength, ZipFileParser::unknownWordsPerStep);
     const std::uint8_t* start = bytes.here();
-    const std::uint8_t* last = start + words * signatureLength;
-    const std::uint8_t* word = start;
-    while (word != last && !isRecordSignature(littleEndian32(word))) {
-        word += signatureLength;
+    std::size_t length = words * signatureLength;
+    std::size_t offset = 0;
+    while (offset < length) {
+        const void* found = std::memchr(start + offset, signatureFirstByte, length - offset);
+        if (found == nullptr) {
+            offset = length;
+            break;
+        }
+        std::size_t at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - start);
+        offset = (at / signatureLength + 1) * signatureLength;
+        if (at % signatureLength == 0 && isRecordSignature(littleEndian32(start + at))) {
+            offset = at;
+            break;
+        }
     }
-    bytes.skip(static_cast<std::size_t>(word - start));
+    bytes.skip(offset);
 }
 
 } // namespace
@@ -327,12 +343,12 @@ int ZipFileParser::load(const wchar_t* fileName) {
     if (fileName == nullptr) {
         throw static_cast<int>(zipNoFileName);
     }
-    if (GetFileAttributesW(fileName) == INVALID_FILE_ATTRIBUTES) {
-        throw static_cast<int>(zipFileMissing);
-    }
     std::FILE* file = _wfopen(fileName, L"rb");
+    // Only an open that fails asks whether the file is there, which tells a missing file from one
+    // that cannot be read: an archive that opens costs one look-up of its path, not two.
     if (file == nullptr) {
-        throw static_cast<int>(zipOpenError);
+        bool missing = GetFileAttributesW(fileName) == INVALID_FILE_ATTRIBUTES;
+        throw static_cast<int>(missing ? zipFileMissing : zipOpenError);
     }
     // One read fills the buffer, so the stream needs no buffer of its own.
     std::setvbuf(file, nullptr, _IONBF, 0);

@@ -10,6 +10,8 @@ constexpr std::uint32_t localFileHeaderSignature = 0x04034B50;
 constexpr std::uint32_t centralDirectoryHeaderSignature = 0x02014B50;
 constexpr std::uint32_t dataDescriptorSignature = 0x08074B50;
 constexpr std::uint32_t endOfCentralDirectorySignature = 0x06054B50;
+// Each signature begins with "PK": the byte a search for one looks for.
+constexpr std::uint8_t signatureFirstByte = 0x50;
 
 constexpr std::size_t signatureLength = 4;
 constexpr std::size_t localFileHeaderLength = 26;

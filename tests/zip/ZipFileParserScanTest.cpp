@@ -71,6 +71,17 @@ std::string unknownWords(std::size_t count) {
     return std::string(count * KAV::signatureLength, 'x');
 }
 
+// Words that each hold the first byte of a signature, or "PK", somewhere, and together hold whole
+// signatures off the four-byte step: none of them is a record.
+std::string signatureLikeWords(std::size_t groups) {
+    const std::string group("PK\1\1" "xPK\1" "xxPK" "\1\2xP" "K\5\6x", 20);
+    std::string words;
+    for (std::size_t index = 0; index < groups; ++index) {
+        words += group;
+    }
+    return words;
+}
+
 struct ScanCase {
     const char* name;
     std::vector<std::uint8_t> archive;
@@ -228,6 +239,18 @@ const ScanCase walkCases[] = {
          .end()
          .bytes(),
      {file(L"b1")},
+     true},
+    {"UnknownBytesLikeSignaturesAreWalkedInFours",
+     ZipArchiveBuilder()
+         .local({"a1"})
+         .raw(signatureLikeWords(stepWords / 5 + 2))
+         .central({"a1"})
+         .raw(signatureLikeWords(3) + "AB" + hiddenRecord + "CD")
+         .central({"b1"})
+         .raw("xxxP")
+         .end()
+         .bytes(),
+     {file(L"a1"), file(L"b1")},
      true},
     {"NothingAfterTheFirstEndRecordIsRead",
      ZipArchiveBuilder().entries({{"a1"}}).central({"b1"}).end().bytes(),
