@@ -70,12 +70,6 @@ HWND findChild(HWND parent, const wchar_t* className) {
     return FindWindowExW(parent, nullptr, className, nullptr);
 }
 
-std::wstring windowText(HWND window) {
-    std::vector<wchar_t> text(GetWindowTextLengthW(window) + 1);
-    GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
-    return text.data();
-}
-
 std::wstring statusPart(HWND statusBar, int part) {
     DWORD processId = 0;
     GetWindowThreadProcessId(statusBar, &processId);

@@ -2,6 +2,8 @@
 // count and the texts of its status bar.
 #pragma once
 
+#include "tests/window/WindowText.h"
+
 #include <windows.h>
 
 #include <string>
@@ -18,7 +20,7 @@ constexpr const wchar_t* pingerReadyEvent = L"VedUzoDizuVurere-pinger-ready";
 HWND waitForWindow(DWORD processId, DWORD timeout);
 // The first child window of `parent` with the class, or null.
 HWND findChild(HWND parent, const wchar_t* className);
-std::wstring windowText(HWND window);
+using KAV::Test::windowText;
 // The text of one part of a status bar of another process (read through a buffer in that
 // process); empty when it cannot be read.
 std::wstring statusPart(HWND statusBar, int part);

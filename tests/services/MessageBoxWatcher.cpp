@@ -1,5 +1,7 @@
 #include "tests/services/MessageBoxWatcher.h"
 
+#include "tests/window/WindowText.h"
+
 namespace KAV::Test {
 
 namespace {
@@ -12,18 +14,6 @@ const wchar_t staticClass[] = L"Static";
 // The helper of the watcher that lives now; hooks carry no data of their own.
 DWORD activeHelperId = 0;
 
-std::wstring windowText(HWND window) {
-    std::wstring text(GetWindowTextLengthW(window) + 1, L'\0');
-    text.resize(GetWindowTextW(window, text.data(), static_cast<int>(text.size())));
-    return text;
-}
-
-std::wstring classOf(HWND window) {
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
 struct BoxParts {
     AnsweredBox* seen;
     HWND firstButton;
@@ -34,7 +24,7 @@ BOOL CALLBACK readChild(HWND child, LPARAM parts) {
     if (!IsWindowVisible(child)) {
         return TRUE;
     }
-    const std::wstring name = classOf(child);
+    const std::wstring name = className(child);
     if (name == buttonClass) {
         box->seen->buttons.push_back(GetDlgCtrlID(child));
         if (box->firstButton == nullptr) {
@@ -76,7 +66,7 @@ const std::vector<AnsweredBox>& MessageBoxWatcher::finish() {
 
 LRESULT CALLBACK MessageBoxWatcher::onActivation(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE && activeHelperId != 0 &&
-        classOf(reinterpret_cast<HWND>(wParam)) == dialogClass) {
+        className(reinterpret_cast<HWND>(wParam)) == dialogClass) {
         PostThreadMessageW(activeHelperId, boxActivated, wParam, 0);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);

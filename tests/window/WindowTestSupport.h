@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/Platform.h"
+#include "tests/window/WindowText.h"
 #include "window/Application.h"
 #include "window/View.h"
 
@@ -96,9 +97,7 @@ private:
     std::vector<MessageBoxSeen> seen;
 };
 
-std::wstring windowText(HWND window);
 // The message text of a message box.
 std::wstring boxText(HWND box);
-std::wstring className(HWND window);
 
 } // namespace KAV::Test
