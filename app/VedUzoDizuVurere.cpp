@@ -3,7 +3,7 @@
 #include "app/Resources.h"
 #include "app/ScanSummary.h"
 #include "foundation/Exception.h"
-#include "zip/KavZipFileParser.h"
+#include "entries/KavZipFileParser.h"
 #include "zip/ZipLoadError.h"
 
 #include <commctrl.h>

@@ -7,9 +7,9 @@
 #include "dialogs/FileDialog.h"
 #include "dialogs/FileVersionDialog.h"
 #include "services/CDropTarget.h"
-#include "window/ApplicationView.h"
-#include "zip/EntryList.h"
-#include "zip/SystemImageList.h"
+#include "frame/ApplicationView.h"
+#include "entries/EntryList.h"
+#include "entries/SystemImageList.h"
 
 namespace KAV {
 

@@ -1,0 +1,220 @@
+#include "entries/EntryTable.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <string>
+#include <unordered_map>
+
+namespace KAV {
+
+namespace {
+
+const wchar_t encryptedMark[] = L"+";
+
+// A row's place in a full sort: its key in the sorted column, then its place by name.
+struct SortItem {
+    std::uint64_t primary;
+    int nameRank;
+    int row;
+};
+
+bool itemPrecedes(const SortItem& left, const SortItem& right) {
+    return left.primary != right.primary ? left.primary < right.primary
+                                         : left.nameRank < right.nameRank;
+}
+
+const std::string& typeKey(const EntryType* type) {
+    static const std::string none;
+    return type != nullptr ? type->sortKey : none;
+}
+
+// Folders have no size; they come before every file.
+std::uint64_t sizeKey(const EntryRow& row, std::uint64_t size) {
+    return row.folder ? 0 : size + 1;
+}
+
+// The row's key in a column that orders by number; 0 in the others.
+std::uint64_t numberKey(const EntryRow& row, int column) {
+    switch (column) {
+    case EntryTable::encryptionColumn:
+        return row.encrypted ? 1 : 0;
+    case EntryTable::dateColumn:
+        return row.time;
+    case EntryTable::sizeColumn:
+        return sizeKey(row, row.uncompressedSize);
+    case EntryTable::packedColumn:
+        return sizeKey(row, row.compressedSize);
+    default:
+        return 0;
+    }
+}
+
+// The rank of each row's type name in the locale's order; equal names share a rank.
+std::unordered_map<const EntryType*, std::uint64_t> rankTypes(const std::vector<EntryRow>& rows) {
+    std::vector<const EntryType*> types;
+    for (const EntryRow& row : rows) {
+        types.push_back(row.type.get());
+    }
+    std::sort(types.begin(), types.end());
+    types.erase(std::unique(types.begin(), types.end()), types.end());
+    std::sort(types.begin(), types.end(), [](const EntryType* left, const EntryType* right) {
+        return typeKey(left) < typeKey(right);
+    });
+    std::unordered_map<const EntryType*, std::uint64_t> ranks;
+    std::uint64_t rank = 0;
+    for (std::size_t index = 0; index < types.size(); ++index) {
+        if (index > 0 && typeKey(types[index]) != typeKey(types[index - 1])) {
+            ++rank;
+        }
+        ranks[types[index]] = rank;
+    }
+    return ranks;
+}
+
+void copyText(const wchar_t* text, wchar_t* buffer, int capacity) {
+    if (buffer == nullptr || capacity <= 0) {
+        return;
+    }
+    const std::size_t length = std::min<std::size_t>(std::wcslen(text), capacity - 1);
+    std::wmemcpy(buffer, text, length);
+    buffer[length] = L'\0';
+}
+
+} // namespace
+
+void EntryTable::clear() {
+    rows.clear();
+    order.clear();
+    nameRank.clear();
+    nameRanksValid = false;
+    sortColumn = nameColumn;
+    descending = false;
+    fileCount = 0;
+    folderCount = 0;
+    totalSize = 0;
+}
+
+void EntryTable::append(EntryBatch& batch) {
+    const std::size_t shown = order.size();
+    for (EntryRow& entry : batch) {
+        if (entry.folder) {
+            ++folderCount;
+        } else {
+            ++fileCount;
+            totalSize += entry.uncompressedSize;
+        }
+        order.push_back(static_cast<int>(rows.size()));
+        rows.push_back(std::move(entry));
+    }
+    batch.clear();
+    nameRank.resize(rows.size());
+    nameRanksValid = false;
+    // Only the new rows are sorted; one merge puts them among the others.
+    auto compare = [this](int left, int right) { return precedes(left, right); };
+    std::sort(order.begin() + shown, order.end(), compare);
+    std::inplace_merge(order.begin(), order.begin() + shown, order.end(), compare);
+}
+
+void EntryTable::sortBy(int column, bool descendingOrder) {
+    const std::vector<int>& byName = nameRanks();
+    const auto typeRanks = column == typeColumn
+                               ? rankTypes(rows)
+                               : std::unordered_map<const EntryType*, std::uint64_t>();
+    std::vector<SortItem> items;
+    items.reserve(rows.size());
+    for (int index = 0; index < static_cast<int>(rows.size()); ++index) {
+        const EntryRow& entry = rows[index];
+        const std::uint64_t primary =
+            column == typeColumn ? typeRanks.at(entry.type.get()) : numberKey(entry, column);
+        items.push_back({primary, byName[index], index});
+    }
+    std::sort(items.begin(), items.end(), itemPrecedes);
+    // No two rows share a name rank, so the reverse is exactly the descending order.
+    if (descendingOrder) {
+        std::reverse(items.begin(), items.end());
+    }
+    for (std::size_t position = 0; position < items.size(); ++position) {
+        order[position] = items[position].row;
+    }
+    sortColumn = column;
+    descending = descendingOrder;
+}
+
+const std::vector<int>& EntryTable::nameRanks() {
+    if (sortColumn == nameColumn) {
+        // The shown order is the order by name, or its reverse.
+        const int count = size();
+        for (int position = 0; position < count; ++position) {
+            nameRank[order[position]] = descending ? count - 1 - position : position;
+        }
+    } else if (!nameRanksValid) {
+        std::vector<int> byName = order;
+        std::sort(byName.begin(), byName.end(),
+                  [this](int left, int right) { return precedesByName(rows[left], rows[right]); });
+        for (std::size_t position = 0; position < byName.size(); ++position) {
+            nameRank[byName[position]] = static_cast<int>(position);
+        }
+    }
+    nameRanksValid = true;
+    return nameRank;
+}
+
+bool EntryTable::precedes(int left, int right) const {
+    return descending ? precedesAscending(rows[right], rows[left])
+                      : precedesAscending(rows[left], rows[right]);
+}
+
+bool EntryTable::precedesAscending(const EntryRow& left, const EntryRow& right) const {
+    if (sortColumn == typeColumn) {
+        const int byType = typeKey(left.type.get()).compare(typeKey(right.type.get()));
+        if (byType != 0) {
+            return byType < 0;
+        }
+    } else {
+        const std::uint64_t leftKey = numberKey(left, sortColumn);
+        const std::uint64_t rightKey = numberKey(right, sortColumn);
+        if (leftKey != rightKey) {
+            return leftKey < rightKey;
+        }
+    }
+    return precedesByName(left, right);
+}
+
+bool EntryTable::precedesByName(const EntryRow& left, const EntryRow& right) {
+    const int byName = left.sortKey.compare(right.sortKey);
+    return byName != 0 ? byName < 0 : left.directoryIndex < right.directoryIndex;
+}
+
+void EntryTable::cellText(int position, int column, wchar_t* buffer, int capacity) const {
+    if (position < 0 || position >= size()) {
+        copyText(L"", buffer, capacity);
+        return;
+    }
+    const EntryRow& entry = row(position);
+    switch (column) {
+    case nameColumn:
+        copyText(entry.name.c_str(), buffer, capacity);
+        break;
+    case encryptionColumn:
+        copyText(entry.encrypted && !entry.folder ? encryptedMark : L"", buffer, capacity);
+        break;
+    case dateColumn:
+        copyText(entry.dateText.c_str(), buffer, capacity);
+        break;
+    case typeColumn:
+        copyText(entry.type ? entry.type->name.c_str() : L"", buffer, capacity);
+        break;
+    case sizeColumn:
+    case packedColumn: {
+        const std::uint64_t size =
+            column == sizeColumn ? entry.uncompressedSize : entry.compressedSize;
+        copyText(entry.folder ? L"" : std::to_wstring(size).c_str(), buffer, capacity);
+        break;
+    }
+    default:
+        copyText(L"", buffer, capacity);
+        break;
+    }
+}
+
+} // namespace KAV

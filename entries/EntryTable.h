@@ -1,0 +1,61 @@
+// The rows of the entry list in the program's own memory, in the order the list shows them: the
+// list asks for each cell as it draws it, so no row is copied into the control.
+#pragma once
+
+#include "entries/EntryRow.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace KAV {
+
+class EntryTable {
+public:
+    enum Column { nameColumn, encryptionColumn, dateColumn, typeColumn, sizeColumn, packedColumn };
+    static constexpr int columnCount = 6;
+
+    // No rows, ordered by name, ascending.
+    void clear();
+    // Moves the batch's rows in, each at its place in the current order.
+    void append(EntryBatch& batch);
+    // Orders the rows by the column: names and types in the locale's order, dates by time,
+    // sizes by number, ties by name and then by place in the directory. Descending is the exact
+    // reverse of ascending.
+    void sortBy(int column, bool descending);
+
+    int size() const { return static_cast<int>(order.size()); }
+    // The row shown at `position`, 0 being the top.
+    const EntryRow& row(int position) const { return rows[order[position]]; }
+    // The cell's text, cut to `capacity` units with its terminator; empty for a position outside
+    // the table.
+    void cellText(int position, int column, wchar_t* buffer, int capacity) const;
+
+    int getSortColumn() const { return sortColumn; }
+    bool isDescending() const { return descending; }
+    int getFileCount() const { return fileCount; }
+    int getFolderCount() const { return folderCount; }
+    // The files' uncompressed sizes added up.
+    std::uint64_t getTotalSize() const { return totalSize; }
+
+private:
+    // Each row's place in the order by name; from the shown order when that is by name.
+    const std::vector<int>& nameRanks();
+    bool precedes(int left, int right) const;
+    bool precedesAscending(const EntryRow& left, const EntryRow& right) const;
+    // By name, ties by place in the directory.
+    static bool precedesByName(const EntryRow& left, const EntryRow& right);
+
+    std::vector<EntryRow> rows;
+    // Indexes into `rows`, in the order shown.
+    std::vector<int> order;
+    // By index into `rows`; valid until rows are added while the order is not by name.
+    std::vector<int> nameRank;
+    bool nameRanksValid = false;
+    int sortColumn = nameColumn;
+    bool descending = false;
+    int fileCount = 0;
+    int folderCount = 0;
+    std::uint64_t totalSize = 0;
+};
+
+} // namespace KAV

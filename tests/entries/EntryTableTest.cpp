@@ -1,0 +1,202 @@
+// The program's own rows: the order of each column, ascending and exactly reversed, new rows
+// merged into the current order, and cells cut to the buffers they are written to.
+#include "entries/EntryTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using KAV::EntryBatch;
+using KAV::EntryRow;
+using KAV::EntryTable;
+
+std::shared_ptr<const KAV::EntryType> typeNamed(const wchar_t* name) {
+    return std::make_shared<const KAV::EntryType>(KAV::EntryType{name, KAV::makeSortKey(name)});
+}
+
+const auto textType = typeNamed(L"Text Document");
+const auto zipType = typeNamed(L"Compressed Folder");
+const auto binaryType = typeNamed(L"Binary File");
+const auto folderType = typeNamed(L"File Folder");
+
+EntryRow makeRow(const wchar_t* name, const wchar_t* dateText, std::uint64_t size,
+                 std::uint64_t packed, std::shared_ptr<const KAV::EntryType> type) {
+    EntryRow row;
+    row.name = name;
+    row.sortKey = KAV::makeSortKey(name);
+    row.dateText = dateText;
+    row.time = KAV::parseDateText(dateText);
+    row.uncompressedSize = size;
+    row.compressedSize = packed;
+    row.type = std::move(type);
+    row.folder = row.name.back() == L'/';
+    return row;
+}
+
+// Rows whose column orders all differ. Each row's directory place is
+// its index here.
+EntryBatch sampleRows() {
+    EntryBatch rows = {
+        makeRow(L"b", L"2009/03/01 10:5", 10, 3, textType),
+        makeRow(L"a", L"2009/03/01 9:33", 9, 30, zipType),
+        makeRow(L"c", L"2009/03/01 9:33", 9, 3, textType),
+        makeRow(L"A", L"2010/01/01 0:0", 100, 1, binaryType),
+        makeRow(L"d/", L"2008/01/01 0:0", 0, 0, folderType),
+        // The same type name from another lookup.
+        makeRow(L"e", L"2011/01/01 0:0", 50, 7, typeNamed(L"Text Document")),
+    };
+    rows[1].encrypted = true;
+    for (std::size_t place = 0; place < rows.size(); ++place) {
+        rows[place].directoryIndex = static_cast<int>(place);
+    }
+    return rows;
+}
+
+std::vector<int> shownPlaces(const EntryTable& table) {
+    std::vector<int> places;
+    for (int position = 0; position < table.size(); ++position) {
+        places.push_back(table.row(position).directoryIndex);
+    }
+    return places;
+}
+
+struct OrderCase {
+    const char* label;
+    int column;
+    // Directory places, top to bottom, ascending.
+    std::vector<int> ascending;
+};
+
+void PrintTo(const OrderCase& example, std::ostream* stream) {
+    *stream << example.label;
+}
+
+const OrderCase orderCases[] = {
+    // "a" and "A" differ only by case: the locale puts the small letter first.
+    {"names in the locale's order", EntryTable::nameColumn, {1, 3, 0, 2, 4, 5}},
+    {"plain rows before encrypted ones", EntryTable::encryptionColumn, {3, 0, 2, 4, 5, 1}},
+    // By text, 10:5 would come before 9:33.
+    {"dates by time, ties by name", EntryTable::dateColumn, {4, 1, 2, 0, 3, 5}},
+    {"type names in the locale's order", EntryTable::typeColumn, {3, 1, 4, 0, 2, 5}},
+    // By text, 100 and 10 would come before 9; a folder has no size.
+    {"sizes by number, folders first", EntryTable::sizeColumn, {4, 1, 2, 0, 5, 3}},
+    {"packed sizes by number", EntryTable::packedColumn, {4, 3, 0, 2, 5, 1}},
+};
+
+class EntryTableOrderTest : public testing::TestWithParam<OrderCase> {};
+
+TEST_P(EntryTableOrderTest, SortsAscendingAndDescendingInExactlyTheReverseOrder) {
+    const OrderCase& example = GetParam();
+    EntryTable table;
+    EntryBatch rows = sampleRows();
+    table.append(rows);
+
+    table.sortBy(example.column, false);
+    EXPECT_EQ(shownPlaces(table), example.ascending);
+    table.sortBy(example.column, true);
+    std::vector<int> descending = example.ascending;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(shownPlaces(table), descending);
+    EXPECT_EQ(table.getSortColumn(), example.column);
+    EXPECT_TRUE(table.isDescending());
+}
+
+TEST_P(EntryTableOrderTest, MergesRowsAppendedLaterIntoTheCurrentOrder) {
+    const OrderCase& example = GetParam();
+    EntryTable table;
+    EntryBatch rows = sampleRows();
+    EntryBatch later(std::make_move_iterator(rows.begin() + 2),
+                     std::make_move_iterator(rows.end()));
+    rows.resize(2);
+    table.sortBy(example.column, true);
+    table.append(rows);
+    table.append(later);
+    EXPECT_TRUE(later.empty());
+    std::vector<int> descending = example.ascending;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(shownPlaces(table), descending);
+    table.sortBy(example.column, false);
+    EXPECT_EQ(shownPlaces(table), example.ascending);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, EntryTableOrderTest, testing::ValuesIn(orderCases));
+
+TEST(EntryTableTest, CountsFilesAndFoldersAndAddsUpTheFilesSizes) {
+    EntryTable table;
+    EntryBatch rows = sampleRows();
+    table.append(rows);
+    EXPECT_EQ(table.getFileCount(), 5);
+    EXPECT_EQ(table.getFolderCount(), 1);
+    EXPECT_EQ(table.getTotalSize(), 10u + 9 + 9 + 100 + 50);
+
+    table.sortBy(EntryTable::sizeColumn, true);
+    table.clear();
+    EXPECT_EQ(table.size(), 0);
+    EXPECT_EQ(table.getFileCount(), 0);
+    EXPECT_EQ(table.getTotalSize(), 0u);
+    EXPECT_EQ(table.getSortColumn(), EntryTable::nameColumn);
+    EXPECT_FALSE(table.isDescending());
+}
+
+struct CellCase {
+    int column;
+    const wchar_t* text;
+};
+
+void PrintTo(const CellCase& example, std::ostream* stream) {
+    *stream << "column " << example.column;
+}
+
+class EntryTableCellTest : public testing::TestWithParam<CellCase> {
+protected:
+    void SetUp() override {
+        EntryBatch rows = {
+            makeRow(L"folder/long-name.txt", L"2021/06/07 8:9", 4000000000, 5000000000, textType)};
+        rows[0].encrypted = true;
+        table.append(rows);
+    }
+
+    // The buffer after the table wrote the cell into its first `capacity` units.
+    std::wstring written(int position, int capacity) const {
+        std::wstring buffer(bufferLength, L'#');
+        table.cellText(position, GetParam().column, buffer.data(), capacity);
+        return buffer;
+    }
+
+    static constexpr std::size_t bufferLength = 8;
+    EntryTable table;
+};
+
+TEST_P(EntryTableCellTest, WritesTheCellWithItsTerminatorWithinTheCapacity) {
+    const std::wstring text = GetParam().text;
+    std::wstring full(64, L'#');
+    table.cellText(0, GetParam().column, full.data(), static_cast<int>(full.size()));
+    EXPECT_EQ(full.substr(0, text.size() + 1), text + L'\0');
+
+    const std::wstring cut = text.substr(0, 3) + L'\0';
+    EXPECT_EQ(written(0, 4), cut + std::wstring(bufferLength - cut.size(), L'#'));
+    EXPECT_EQ(written(0, 1), L'\0' + std::wstring(bufferLength - 1, L'#'));
+    EXPECT_EQ(written(0, 0), std::wstring(bufferLength, L'#'));
+}
+
+TEST_P(EntryTableCellTest, WritesAnEmptyCellForAPositionOutsideTheTable) {
+    const std::wstring empty = L'\0' + std::wstring(bufferLength - 1, L'#');
+    EXPECT_EQ(written(1, 4), empty);
+    EXPECT_EQ(written(-1, 4), empty);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, EntryTableCellTest,
+                         testing::Values(CellCase{EntryTable::nameColumn, L"folder/long-name.txt"},
+                                         CellCase{EntryTable::encryptionColumn, L"+"},
+                                         CellCase{EntryTable::dateColumn, L"2021/06/07 8:9"},
+                                         CellCase{EntryTable::typeColumn, L"Text Document"},
+                                         CellCase{EntryTable::sizeColumn, L"4000000000"},
+                                         CellCase{EntryTable::packedColumn, L"5000000000"}));
+
+} // namespace
