@@ -1,0 +1,46 @@
+// An archive file opened for reading at any 64-bit offset, so that a file of any size is read a
+// window at a time and never held whole.
+#pragma once
+
+#include "foundation/Platform.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace KAV {
+
+class ArchiveFile {
+public:
+    enum class OpenResult { opened, missing, unreadable };
+
+    ArchiveFile() = default;
+    ArchiveFile(const ArchiveFile&) = delete;
+    ArchiveFile& operator=(const ArchiveFile&) = delete;
+    ~ArchiveFile() { close(); }
+
+    // Opens a regular file for reading; a folder, or a file that cannot be opened or sized, is
+    // unreadable. A file already open is closed first.
+    OpenResult open(const wchar_t* path);
+    void close();
+    bool isOpen() const;
+
+    // The file's length when it was opened.
+    std::uint64_t length() const { return fileLength; }
+    // Reads up to `size` bytes at `offset`; the count read, fewer at the file's end, 0 past it or
+    // when the read fails.
+    std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t size);
+    // True when all `size` bytes at `offset` were read.
+    bool readExactly(std::uint64_t offset, void* buffer, std::size_t size) {
+        return readAt(offset, buffer, size) == size;
+    }
+
+private:
+#ifdef _WIN32
+    HANDLE handle = INVALID_HANDLE_VALUE;
+#else
+    int descriptor = -1;
+#endif
+    std::uint64_t fileLength = 0;
+};
+
+} // namespace KAV
