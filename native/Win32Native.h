@@ -39,6 +39,7 @@ struct MSG {
 };
 
 constexpr UINT CP_ACP = 0;
+constexpr UINT CP_OEMCP = 1;
 constexpr UINT CP_UTF8 = 65001;
 constexpr UINT PM_NOREMOVE = 0;
 constexpr UINT PM_REMOVE = 1;
@@ -87,7 +88,8 @@ LONG GetDialogBaseUnits();
 DWORD GetFileAttributesW(const wchar_t* path);
 std::FILE* _wfopen(const wchar_t* path, const wchar_t* mode);
 
-// CP_ACP is windows-1252 here, the ANSI code page of an English Windows; CP_UTF8 is UTF-8.
+// CP_ACP is windows-1252 here and CP_OEMCP code page 437, the ANSI and OEM code pages of an English
+// Windows; CP_UTF8 is UTF-8.
 // Wide text is UTF-32, since wchar_t has four bytes on this platform.
 int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sourceLength,
                         wchar_t* target, int targetLength);

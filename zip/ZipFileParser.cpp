@@ -2,6 +2,7 @@
 
 #include "foundation/StandardOutput.h"
 #include "zip/ByteCursor.h"
+#include "zip/EntryName.h"
 #include "zip/ZipLoadError.h"
 
 #include <algorithm>
@@ -244,8 +245,9 @@ void skipLocalFile(ByteCursor& bytes) {
 struct CentralEntry {
     CentralDirectoryHeader header;
     const char* name;
-    // Up to the stored name's first NUL byte, where a terminated copy would end.
-    int nameLength;
+    std::size_t nameLength;
+    // The extra field, when it lies wholly inside the data; null otherwise.
+    const std::uint8_t* extraField;
     bool folder;
     EntrySizes sizes;
 };
@@ -259,30 +261,18 @@ CentralEntry readCentralEntry(ByteCursor& bytes) {
     std::size_t storedLength = std::min<std::size_t>(header.fileNameLength, bytes.remaining());
     entry.name = reinterpret_cast<const char*>(bytes.here());
     entry.folder = storedLength > 0 && entry.name[storedLength - 1] == '/';
-    auto* end = static_cast<const char*>(std::memchr(entry.name, 0, storedLength));
-    entry.nameLength = static_cast<int>(end != nullptr ? end - entry.name : storedLength);
+    entry.nameLength = storedLength;
     entry.sizes = {header.uncompressedSize, header.compressedSize};
-    if (bytes.skip(header.fileNameLength)) {
+    if (bytes.skip(header.fileNameLength) && header.extraFieldLength <= bytes.remaining()) {
+        entry.extraField = bytes.here();
+    }
+    if (entry.extraField != nullptr) {
         entry.sizes = extraFieldSizes(bytes, header.extraFieldLength, header.uncompressedSize,
                                       header.compressedSize);
     }
     bytes.skip(header.extraFieldLength);
     bytes.skip(header.fileCommentLength);
     return entry;
-}
-
-// The wide text of the entry's name, read as UTF-8 when its flag says so and otherwise in the ANSI
-// code page, in `buffer`, which is kept from name to name. A name that cannot be converted is
-// passed as empty, never as null. No conversion gives more units than it has bytes.
-const wchar_t* convertName(const CentralEntry& entry, std::vector<wchar_t>& buffer) {
-    unsigned codePage = (entry.header.flags & utf8NameFlag) ? CP_UTF8 : CP_ACP;
-    buffer.resize(static_cast<std::size_t>(entry.nameLength) + 1);
-    int written = entry.nameLength == 0
-                      ? 0
-                      : MultiByteToWideChar(codePage, 0, entry.name, entry.nameLength,
-                                            buffer.data(), entry.nameLength);
-    buffer[written > 0 ? static_cast<std::size_t>(written) : 0] = 0;
-    return buffer.data();
 }
 
 bool isRecordSignature(std::uint32_t word) {
@@ -468,7 +458,9 @@ void ZipFileParser::scanRecord(std::uint32_t signature) {
 
 void ZipFileParser::scanCentralDirectoryHeader() {
     CentralEntry entry = readCentralEntry(bytes);
-    const wchar_t* nameText = convertName(entry, nameBuffer);
+    const wchar_t* nameText =
+        decodeEntryName(entry.name, entry.nameLength, entry.header.flags, entry.extraField,
+                        entry.extraField != nullptr ? entry.header.extraFieldLength : 0, nameBuffer);
     wchar_t dateText[dateTextSize];
     writeDosDateText(dateText, entry.header.modifiedDate, entry.header.modifiedTime);
     if (entry.folder) {

@@ -98,8 +98,8 @@ const ArchiveCase archiveCases[] = {
          folder(L"notes.v2/", L"2011/03/03 3:3"),
          file(L"notes.v2/CHANGES", L"2016/02/03 4:5", L"46", L"46"),
          file(L"empty.dat", L"2015/05/05 5:5", L"0", L"0"),
-         // The name's UTF-8 bytes, read in the ANSI code page.
-         file(L"caf\u00c3\u00a9.txt", L"2013/03/13 13:13", L"7", L"7"),
+         // UTF-8 bytes without the flag, as Info-ZIP writes them on Linux, read as UTF-8.
+         file(L"caf\u00e9.txt", L"2013/03/13 13:13", L"7", L"7"),
          encryptedFile(L"secret.txt", L"2014/04/14 14:14", L"12", L"24"),
      },
      false},

@@ -3,6 +3,7 @@
 #include "zip/ZipRecords.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <ostream>
@@ -10,29 +11,41 @@
 
 namespace {
 
+using ZipTesting::CentralRecord;
+using ZipTesting::littleEndian;
 using ZipTesting::ScanRun;
 using ZipTesting::ZipArchiveBuilder;
 
-constexpr unsigned windows1252 = 1252;
+constexpr unsigned codePage437 = 437;
 
-// The scanner reads names without the UTF-8 flag in the ANSI code page. The native build's is
-// always windows-1252; on Windows it is the system's.
-bool ansiCodePageIs1252() {
+// Names without a flag or a Unicode Path field that are no UTF-8 are read in the OEM code page.
+// The native build's is always 437; on Windows it is the system's.
+bool oemCodePageIs437() {
 #ifdef _WIN32
-    return GetACP() == windows1252;
+    return GetOEMCP() == codePage437;
 #else
     return true;
 #endif
+}
+
+// An Info-ZIP Unicode Path extra field: version, the CRC-32 of `crcOf`, then the UTF-8 name.
+std::string unicodePathExtra(const std::string& crcOf, const std::string& utf8Name,
+                             std::uint8_t version = 1) {
+    auto crc = crc32(0, reinterpret_cast<const Bytef*>(crcOf.data()),
+                     static_cast<uInt>(crcOf.size()));
+    std::string body = std::string(1, static_cast<char>(version)) + littleEndian(crc, 4) + utf8Name;
+    return littleEndian(0x7075, 2) + littleEndian(body.size(), 2) + body;
 }
 
 struct NameCase {
     const char* name;
     std::uint16_t flags;
     std::string stored;
+    std::string extra;
     std::wstring reported;
     bool folder;
-    // Only an ANSI code page of windows-1252 gives the reported text.
-    bool needs1252;
+    // Only an OEM code page of 437 gives the reported text.
+    bool needs437;
 };
 
 // Failure messages name the case rather than dumping its bytes.
@@ -42,34 +55,69 @@ void PrintTo(const NameCase& example, std::ostream* stream) {
 
 class ZipFileParserName : public testing::TestWithParam<NameCase> {};
 
-TEST_P(ZipFileParserName, IsReadInTheCodePageTheFlagNames) {
+TEST_P(ZipFileParserName, IsReadAsItsWriterMeantIt) {
     const NameCase& example = GetParam();
-    if (example.needs1252 && !ansiCodePageIs1252()) {
-        GTEST_SKIP() << "the ANSI code page is not windows-1252";
+    if (example.needs437 && !oemCodePageIs437()) {
+        GTEST_SKIP() << "the OEM code page is not 437";
     }
-    ScanRun run(ZipArchiveBuilder().entries({{example.stored, example.flags}}).bytes());
+    CentralRecord record(example.stored, example.flags);
+    record.extra = example.extra;
+    ScanRun run(ZipArchiveBuilder().entries({record}).bytes());
     ASSERT_TRUE(run.runToEnd());
     ASSERT_EQ(run.report().entries.size(), 1u);
     EXPECT_EQ(run.report().entries[0].name, example.reported);
     EXPECT_EQ(run.report().entries[0].folder, example.folder);
 }
 
+const std::string projectAscii = "Mein Projekt - Ubersicht";
+const std::string projectUtf8 = "Mein Projekt \xE2\x80\x94 \xC3\x9C"
+                                "bersicht";
+const std::wstring projectText = L"Mein Projekt \u2014 \u00DCbersicht";
+
 const NameCase nameCases[] = {
-    {"Utf8Accents", KAV::utf8NameFlag, "\xC3\xA9t\xC3\xA9.txt", L"\u00E9t\u00E9.txt", false, false},
-    {"Utf8ThreeByteCharacter", KAV::utf8NameFlag, "\xE4\xB8\xAD.txt", L"\u4E2D.txt", false, false},
-    {"Utf8Folder", KAV::utf8NameFlag, "\xC3\xA9/", L"\u00E9/", true, false},
-    {"Utf8FourByteCharacter", KAV::utf8NameFlag, "\xF0\x9F\x98\x80", L"\U0001F600", false, false},
-    {"Utf8InvalidByteIsReplaced", KAV::utf8NameFlag, "a\xFF.txt", L"a\uFFFD.txt", false, false},
-    {"Utf8FlagWithEncryption", KAV::utf8NameFlag | KAV::encryptedFlag, "\xC3\xA9", L"\u00E9", false,
+    // Flag bit 11: UTF-8, whatever else the entry holds.
+    {"Utf8Accents", KAV::utf8NameFlag, "\xC3\xA9t\xC3\xA9.txt", "", L"\u00E9t\u00E9.txt", false,
      false},
-    {"AsciiWithoutFlag", 0, "plain.txt", L"plain.txt", false, false},
-    {"Utf8BytesWithoutFlagReadAsAnsi", 0, "\xC3\xA9.txt", L"\u00C3\u00A9.txt", false, true},
-    {"EuroSignWithoutFlag", 0, "\x80.txt", L"\u20AC.txt", false, true},
-    {"LatinLettersWithoutFlag", 0, "caf\xE9 \xFC.txt", L"caf\u00E9 \u00FC.txt", false, true},
-    {"UnassignedByteWithoutFlag", 0, "\x81.txt", L"\u0081.txt", false, true},
+    {"Utf8ThreeByteCharacter", KAV::utf8NameFlag, "\xE4\xB8\xAD.txt", "", L"\u4E2D.txt", false,
+     false},
+    {"Utf8Folder", KAV::utf8NameFlag, "\xC3\xA9/", "", L"\u00E9/", true, false},
+    {"Utf8FourByteCharacter", KAV::utf8NameFlag, "\xF0\x9F\x98\x80", "", L"\U0001F600", false,
+     false},
+    {"Utf8InvalidByteIsReplaced", KAV::utf8NameFlag, "a\xFF.txt", "", L"a\uFFFD.txt", false,
+     false},
+    {"Utf8FlagWithEncryption", KAV::utf8NameFlag | KAV::encryptedFlag, "\xC3\xA9", "", L"\u00E9",
+     false, false},
+    {"Utf8FlagWinsOverUnicodePath", KAV::utf8NameFlag, "\xC3\xA9.txt",
+     unicodePathExtra("\xC3\xA9.txt", "other.txt"), L"\u00E9.txt", false, false},
+    // A Unicode Path field whose CRC matches the stored name.
+    {"UnicodePathGivesTheName", 0, projectAscii, unicodePathExtra(projectAscii, projectUtf8),
+     projectText, false, false},
+    {"UnicodePathAfterAnotherField", 0, projectAscii,
+     littleEndian(0x5455, 2) + littleEndian(5, 2) + std::string("\x01\0\0\0\0", 5) +
+         unicodePathExtra(projectAscii, projectUtf8),
+     projectText, false, false},
+    {"UnicodePathOfARenamedEntryIsIgnored", 0, "renamed.txt",
+     unicodePathExtra("original.txt", "\xC3\xA9.txt"), L"renamed.txt", false, false},
+    {"UnicodePathOfAnotherVersionIsIgnored", 0, "plain.txt",
+     unicodePathExtra("plain.txt", "\xC3\xA9.txt", 2), L"plain.txt", false, false},
+    {"UnicodePathPastTheExtraFieldIsIgnored", 0, "plain.txt",
+     unicodePathExtra("plain.txt", "\xC3\xA9.txt").substr(0, 12), L"plain.txt", false, false},
+    // Valid UTF-8 beyond ASCII without the flag, as macOS and Linux tools write.
+    {"Utf8WithoutFlag", 0, projectUtf8, "", projectText, false, false},
+    {"DecomposedUtf8WithoutFlag", 0, "Cafe\xCC\x81/", "", L"Cafe\u0301/", true, false},
+    // Everything else: the OEM code page, as DOS and Windows archivers wrote it.
+    {"AsciiWithoutFlag", 0, "plain.txt", "", L"plain.txt", false, false},
+    {"DosNameInCodePage437", 0, "\x9A"
+                                "bungsbl\x84tter.txt",
+     "", L"\u00DCbungsbl\u00E4tter.txt", false, true},
+    {"HighBytesInCodePage437", 0, "\x80\x81\xE9\xFC", "", L"\u00C7\u00FC\u0398\u207F", false,
+     true},
+    {"CutUtf8SequenceIsNoUtf8", 0, "\xC3(", "", L"\u251C(", false, true},
+    {"OverlongFormIsNoUtf8", 0, "\xC0\xAF", "", L"\u2514\u00BB", false, true},
+    {"EncodedSurrogateIsNoUtf8", 0, "\xED\xA0\x80", "", L"\u03C6\u00E1\u00C7", false, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(CodePages, ZipFileParserName, testing::ValuesIn(nameCases),
+INSTANTIATE_TEST_SUITE_P(Encodings, ZipFileParserName, testing::ValuesIn(nameCases),
                          [](const testing::TestParamInfo<NameCase>& info) {
                              return std::string(info.param.name);
                          });
