@@ -117,7 +117,7 @@ int ZipFileParser::load(const wchar_t* fileName) {
     if (file.length() < signatureLength) {
         throw static_cast<int>(zipFileTooShort);
     }
-    window.clear();
+    window.reset();
     directory = CentralDirectoryLocator(window, file.length()).locate();
     std::uint8_t head[2 * signatureLength] = {};
     std::size_t headLength = file.readAt(0, head, sizeof head);
