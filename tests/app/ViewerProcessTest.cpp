@@ -7,14 +7,20 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr DWORD startTimeout = 20000;
 constexpr DWORD listingTimeout = 30000;
 constexpr DWORD exitTimeout = 10000;
+// The large archive: 30 stored files of 200,000,000 bytes, 6 GB with ZIP64 records.
+constexpr int largeEntries = 30;
+constexpr std::uint64_t largeEntrySize = 200000000;
+constexpr std::uint32_t allOnes = 0xFFFFFFFF;
 // Controls of the system Open dialog: the file-name combo box and its older edit box.
 constexpr int fileNameCombo = 0x47C;
 constexpr int fileNameEdit = 0x480;
@@ -136,6 +142,76 @@ TEST(ViewerProcess, OpensAnArchiveThroughFileOpen) {
     EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout),
               L"5 files, 2 folders, 2.4 KB");
     EXPECT_EQ(ViewerProbe::windowText(viewer.window), archive + L" - VedUzoDizuVurere");
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+bool writeAt(HANDLE file, std::uint64_t offset, const std::vector<std::uint8_t>& bytes) {
+    LARGE_INTEGER place;
+    place.QuadPart = static_cast<LONGLONG>(offset);
+    DWORD written = 0;
+    return SetFilePointerEx(file, place, nullptr, FILE_BEGIN) &&
+           WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+
+// Each entry's local header with a hole where its data of zeros would be, so the file takes a
+// few kilobytes of disk; then the directory, whose offsets past 4 GiB are in ZIP64 fields.
+bool writeLargeArchive(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    bool written = true;
+    ZipTesting::ZipArchiveBuilder directory;
+    std::uint64_t offset = 0;
+    for (int number = 0; number < largeEntries; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "part-%03d.bin", number);
+        auto size = static_cast<std::uint32_t>(largeEntrySize);
+        ZipTesting::CentralRecord record{name, 0, size, size};
+        record.localHeaderOffset = offset < allOnes ? static_cast<std::uint32_t>(offset) : allOnes;
+        if (offset >= allOnes) {
+            record.extra = ZipTesting::zip64Extra({offset});
+        }
+        directory.central(record);
+        ZipTesting::ZipArchiveBuilder local;
+        local.local({name, 0, "", size});
+        written = written && writeAt(file, offset, local.bytes());
+        offset += local.bytes().size() + largeEntrySize;
+    }
+    ZipTesting::Zip64EndRecords records;
+    records.directoryOffset = offset;
+    records.recordOffset = offset + directory.bytes().size();
+    ZipTesting::EndRecord end;
+    end.entries = 0xFFFF;
+    end.directorySize = allOnes;
+    end.directoryOffset = allOnes;
+    written = written && writeAt(file, offset, directory.zip64End(records).end(end).bytes());
+    CloseHandle(file);
+    return written;
+}
+
+TEST(ViewerProcess, ListsAnArchiveOfSixGigabytes) {
+    const std::wstring archive = temporaryFolder() + L"kav-six-gigabytes.zip";
+    ASSERT_TRUE(writeLargeArchive(archive));
+    {
+        Viewer viewer(L"\"" + archive + L"\"");
+        ASSERT_NE(viewer.window, nullptr);
+        EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout),
+                  L"30 files, 0 folders, 5.6 GB");
+        EXPECT_EQ(ViewerProbe::rowCount(viewer.window), largeEntries);
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
+    DeleteFileW(archive.c_str());
+}
+
+TEST(ViewerProcess, SaysACutArchiveIsIncomplete) {
+    Viewer viewer(L"\"" + fixture(L"truncated-mid-header.zip") + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout),
+              L"2 files, 1 folder, 10 bytes; incomplete: the archive ends before its directory");
+    EXPECT_EQ(ViewerProbe::rowCount(viewer.window), 3);
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
