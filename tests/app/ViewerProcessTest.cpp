@@ -17,10 +17,21 @@ namespace {
 constexpr DWORD startTimeout = 20000;
 constexpr DWORD listingTimeout = 30000;
 constexpr DWORD exitTimeout = 10000;
-// The large archive: 30 stored files of 200,000,000 bytes, 6 GB with ZIP64 records.
-constexpr int largeEntries = 30;
-constexpr std::uint64_t largeEntrySize = 200000000;
 constexpr std::uint32_t allOnes = 0xFFFFFFFF;
+
+// Stored files of zeros, as many as the archive's length needs; past 4 GiB with ZIP64 records.
+struct LargeArchive {
+    const wchar_t* name;
+    int entries;
+    std::uint32_t entrySize;
+    const wchar_t* summary;
+};
+
+const LargeArchive largeArchives[] = {
+    {L"kav-1200mb.zip", 10, 120000000, L"10 files, 0 folders, 1.1 GB"},
+    {L"kav-2500mb.zip", 20, 125000000, L"20 files, 0 folders, 2.3 GB"},
+    {L"kav-6gb-zip64.zip", 30, 200000000, L"30 files, 0 folders, 5.6 GB"},
+};
 // Controls of the system Open dialog: the file-name combo box and its older edit box.
 constexpr int fileNameCombo = 0x47C;
 constexpr int fileNameEdit = 0x480;
@@ -156,7 +167,7 @@ bool writeAt(HANDLE file, std::uint64_t offset, const std::vector<std::uint8_t>&
 
 // Each entry's local header with a hole where its data of zeros would be, so the file takes a
 // few kilobytes of disk; then the directory, whose offsets past 4 GiB are in ZIP64 fields.
-bool writeLargeArchive(const std::wstring& path) {
+bool writeLargeArchive(const std::wstring& path, const LargeArchive& layout) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -165,10 +176,10 @@ bool writeLargeArchive(const std::wstring& path) {
     bool written = true;
     ZipTesting::ZipArchiveBuilder directory;
     std::uint64_t offset = 0;
-    for (int number = 0; number < largeEntries; ++number) {
+    const std::uint32_t size = layout.entrySize;
+    for (int number = 0; number < layout.entries; ++number) {
         char name[32];
         std::snprintf(name, sizeof name, "part-%03d.bin", number);
-        auto size = static_cast<std::uint32_t>(largeEntrySize);
         ZipTesting::CentralRecord record{name, 0, size, size};
         record.localHeaderOffset = offset < allOnes ? static_cast<std::uint32_t>(offset) : allOnes;
         if (offset >= allOnes) {
@@ -178,32 +189,36 @@ bool writeLargeArchive(const std::wstring& path) {
         ZipTesting::ZipArchiveBuilder local;
         local.local({name, 0, "", size});
         written = written && writeAt(file, offset, local.bytes());
-        offset += local.bytes().size() + largeEntrySize;
+        offset += local.bytes().size() + size;
     }
-    ZipTesting::Zip64EndRecords records;
-    records.directoryOffset = offset;
-    records.recordOffset = offset + directory.bytes().size();
     ZipTesting::EndRecord end;
-    end.entries = 0xFFFF;
-    end.directorySize = allOnes;
-    end.directoryOffset = allOnes;
-    written = written && writeAt(file, offset, directory.zip64End(records).end(end).bytes());
+    end.directoryOffset = offset < allOnes ? static_cast<std::uint32_t>(offset) : allOnes;
+    if (offset >= allOnes) {
+        ZipTesting::Zip64EndRecords records;
+        records.directoryOffset = offset;
+        records.recordOffset = offset + directory.bytes().size();
+        directory.zip64End(records);
+        end.entries = 0xFFFF;
+        end.directorySize = allOnes;
+    }
+    written = written && writeAt(file, offset, directory.end(end).bytes());
     CloseHandle(file);
     return written;
 }
 
-TEST(ViewerProcess, ListsAnArchiveOfSixGigabytes) {
-    const std::wstring archive = temporaryFolder() + L"kav-six-gigabytes.zip";
-    ASSERT_TRUE(writeLargeArchive(archive));
-    {
-        Viewer viewer(L"\"" + archive + L"\"");
-        ASSERT_NE(viewer.window, nullptr);
-        EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout),
-                  L"30 files, 0 folders, 5.6 GB");
-        EXPECT_EQ(ViewerProbe::rowCount(viewer.window), largeEntries);
-        EXPECT_EQ(viewer.closeAndWait(), 1);
+TEST(ViewerProcess, ListsArchivesOfGigabytes) {
+    for (const LargeArchive& layout : largeArchives) {
+        const std::wstring archive = temporaryFolder() + layout.name;
+        ASSERT_TRUE(writeLargeArchive(archive, layout));
+        {
+            Viewer viewer(L"\"" + archive + L"\"");
+            ASSERT_NE(viewer.window, nullptr);
+            EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout), layout.summary);
+            EXPECT_EQ(ViewerProbe::rowCount(viewer.window), layout.entries);
+            EXPECT_EQ(viewer.closeAndWait(), 1);
+        }
+        DeleteFileW(archive.c_str());
     }
-    DeleteFileW(archive.c_str());
 }
 
 TEST(ViewerProcess, SaysACutArchiveIsIncomplete) {
