@@ -332,6 +332,8 @@ bool ZipFileParser::scanLocalEntry(std::uint64_t& position) {
         std::min<std::size_t>(header.extraFieldLength, bytes.remaining() - nameEnd);
     localHeaderCopy.assign(bytes.here() + localHeaderRecordLength,
                            bytes.here() + nameEnd + extraLength);
+    // A byte after them keeps the copy from being empty, so that the name never points at null.
+    localHeaderCopy.push_back(0);
     const auto* name = reinterpret_cast<const char*>(localHeaderCopy.data());
     const std::uint8_t* extraField = localHeaderCopy.data() + header.fileNameLength;
     ZipEntry entry;
