@@ -40,13 +40,13 @@ struct EntryRow {
     int directoryIndex = 0;
     bool folder = false;
     bool encrypted = false;
+    // False for an entry of a cut archive whose sizes were to follow its data: no size is shown.
+    bool sizesKnown = true;
 };
 
 using EntryBatch = std::vector<EntryRow>;
 
 // The sort key of `text` in the user's locale, with no flags.
 std::string makeSortKey(const wchar_t* text);
-// "YYYY/MM/DD H:M" as the number YYYYMMDDhhmm; missing fields count as 0.
-std::uint64_t parseDateText(const wchar_t* text);
 
 } // namespace KAV

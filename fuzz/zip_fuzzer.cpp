@@ -3,7 +3,7 @@
 // no input costs a thread.
 #include "foundation/Platform.h"
 #include "foundation/StringConverter.h"
-#include "zip/ZipFileParser.h"
+#include "fuzz/CheckingParser.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -17,25 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Reads every text the hooks receive, so a bad terminator or pointer shows under the sanitizers.
-class CheckingParser : public KAV::ZipFileParser {
-public:
-    void onEntry(const wchar_t* name, bool, const wchar_t* dateText, std::uint64_t,
-                 std::uint64_t) override {
-        sink += std::wcslen(name) + std::wcslen(dateText) + static_cast<std::size_t>(entryCount);
-    }
-    void onFolder(const wchar_t* name, const wchar_t* dateText) override {
-        sink += std::wcslen(name) + std::wcslen(dateText);
-    }
-    // Nothing here posts a quit, so a walk that is stopped went wrong.
-    void onScanEnd(ScanEnd how) override {
-        if (how == ScanEnd::stopped) {
-            std::abort();
-        }
-    }
-    std::size_t sink = 0;
-};
 
 std::string temporaryPath;
 std::unique_ptr<wchar_t[]> widePath;

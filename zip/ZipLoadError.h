@@ -9,8 +9,12 @@ enum ZipLoadError {
     zipOpenError = -5002,
     zipNoSignature = -5003,
     zipFileTooShort = -5004,
+    // One part of a split archive, whose directory and data lie across several files.
+    zipSpannedArchive = -5005,
 };
 
 const wchar_t* zipLoadErrorWord(int code);
+// What the user can do about the failure, for the codes where there is something; else null.
+const wchar_t* zipLoadErrorAdvice(int code);
 
 } // namespace KAV
