@@ -1,14 +1,14 @@
 #include "entries/KavZipFileParser.h"
 
-#include "controls/ListView.h"
+#include "entries/EntryList.h"
 
 #include <utility>
 
 namespace KAV {
 
-KavZipFileParser::KavZipFileParser(ListView* listView, SystemImageList* imageList)
-    : listView(listView), imageList(imageList), receiver(GetParent(listView->getHwnd())),
-      types(imageList), batcher(receiver) {}
+KavZipFileParser::KavZipFileParser(EntryList* entryList, SystemImageList* imageList)
+    : imageList(imageList), mailbox(entryList->getMailbox()),
+      serial(EntryRowMailbox::newSerial()), types(imageList), batcher(mailbox, serial) {}
 
 void KavZipFileParser::onEntry(const wchar_t* name, bool encrypted, const wchar_t* dateText,
                                std::uint64_t uncompressedSize, std::uint64_t compressedSize) {
@@ -29,7 +29,7 @@ void KavZipFileParser::onFolder(const wchar_t* name, const wchar_t* dateText) {
 
 void KavZipFileParser::onScanEnd(ScanEnd how) {
     batcher.flush();
-    SendMessageW(receiver, WM_ENTRY_SCAN_END, static_cast<WPARAM>(how), GetCurrentThreadId());
+    mailbox->end(serial, how);
 }
 
 void KavZipFileParser::addRow(EntryRow& row, const wchar_t* name, const wchar_t* dateText) {
