@@ -24,9 +24,8 @@ public:
     // them under once it follows getSerial().
     KavZipFileParser(EntryList* entryList, SystemImageList* imageList);
 
-    void onEntry(const wchar_t* name, bool encrypted, const wchar_t* dateText,
-                 std::uint64_t uncompressedSize, std::uint64_t compressedSize) override;
-    void onFolder(const wchar_t* name, const wchar_t* dateText) override;
+    void onEntry(const ZipEntry& entry) override;
+    void onFolder(const ZipEntry& entry) override;
     // Hands over the rows still gathered, then how the walk ended, the same way.
     void onScanEnd(ScanEnd how) override;
 
@@ -34,7 +33,7 @@ public:
 
 private:
     // Completes the row with what every row needs and gathers it for the next batch.
-    void addRow(EntryRow& row, const wchar_t* name, const wchar_t* dateText);
+    void addRow(EntryRow& row, const ZipEntry& entry);
 
     SystemImageList* imageList;
     std::shared_ptr<EntryRowMailbox> mailbox;
