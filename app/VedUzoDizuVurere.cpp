@@ -101,7 +101,6 @@ KavZipFileParser* VedUzoDizuVurere::makeScanner() {
 
 void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     stopScan();
-    SendMessageW(listView.getHwnd(), LVM_DELETEALLITEMS, 0, 0);
     entryList.clear();
     showSummary(L"");
     KavZipFileParser* scanner = nullptr;

@@ -9,6 +9,7 @@
 
 #include <commctrl.h>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -27,7 +28,10 @@ public:
     static constexpr DWORD refreshMilliseconds = 250;
     // How often the window looks in the mailbox while rows keep coming. A timer's message waits
     // behind input and paint, so the window answers both between any two looks.
-    static constexpr UINT lookMilliseconds = 20;
+    static constexpr UINT lookMilliseconds = 10;
+    // The most rows one look takes in, some 20 ms of merging them in: the window gets to its
+    // input and paint again soon even when a scan is far ahead of it.
+    static constexpr std::size_t rowsPerLook = 65536;
 
     EntryList() = default;
     EntryList(const EntryList&) = delete;
@@ -39,7 +43,7 @@ public:
     // "columnClickCallback". False when the list has no parent. Must outlive the parent's
     // window, which keeps the registrations.
     bool attach(ListView* list);
-    // No rows, ordered by name, without a sort arrow.
+    // No rows, ordered by name, without a sort arrow, nothing selected.
     void clear();
     // Takes rows only from the scan with this serial number from now on; rows waiting from any
     // other are freed. Once that scan's last rows are in, sends WM_ENTRY_SCAN_END to the list's
