@@ -100,10 +100,12 @@ KavZipFileParser* VedUzoDizuVurere::makeScanner() {
 }
 
 void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
-    stopScan();
     const wchar_t* failure = nullptr;
+    // The scan before runs on while the archive loads: stopping it answers other threads' sends,
+    // and the path is to show as soon as the window answers again.
     KavZipFileParser* scanner = loadScanner(fileName, failure);
     if (scanner == nullptr) {
+        stopScan();
         entryList.clear();
         showSummary(L"");
         showOpenFailure(fileName, failure);
@@ -114,8 +116,9 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     SetWindowTextW(hwnd, title);
     SetWindowTextW(statusBar.getHwnd(), fileName);
     showSummary(L"");
-    // Painted now, before the old rows are freed, which takes a while when they are many.
+    // Painted now, not once the old scan has stopped and its rows are freed.
     UpdateWindow(statusBar.getHwnd());
+    stopScan();
     entryList.clear();
     scanThreadId = scanner->getThreadId();
     scanSerial = scanner->getSerial();

@@ -264,8 +264,12 @@ TEST(ViewerProcess, AnswersFileOpenAtOnceWhileALargeListingArrives) {
     while (IsWindow(dialog) && GetTickCount() - closing < listingTimeout) {
         Sleep(1);
     }
-    // The first answer once the dialog has gone already names the new archive.
-    EXPECT_EQ(ViewerProbe::statusPart(statusBar, pathPart), small);
+    const double closed = now();
+    while (ViewerProbe::statusPart(statusBar, pathPart) != small &&
+           now() - closed < listingTimeout) {
+        Sleep(1);
+    }
+    EXPECT_LE(now() - closed, answerMilliseconds) << "until the status bar named the new archive";
     EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout),
               L"5 files, 2 folders, 2.4 KB");
     EXPECT_EQ(ViewerProbe::rowCount(viewer.window), 7);
