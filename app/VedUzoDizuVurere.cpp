@@ -100,7 +100,7 @@ KavZipFileParser* VedUzoDizuVurere::makeScanner() {
 }
 
 void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
-    const wchar_t* failure = nullptr;
+    int failure = 0;
     // The scan before runs on while the archive loads: stopping it answers other threads' sends,
     // and the path is to show as soon as the window answers again.
     KavZipFileParser* scanner = loadScanner(fileName, failure);
@@ -108,7 +108,7 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
         stopScan();
         entryList.clear();
         showSummary(L"");
-        showOpenFailure(fileName, failure);
+        showOpenFailure(fileName, zipLoadErrorWord(failure), zipLoadErrorAdvice(failure));
         return;
     }
     wchar_t title[textCapacity];
@@ -127,19 +127,19 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     scanner->start();
 }
 
-KavZipFileParser* VedUzoDizuVurere::loadScanner(const wchar_t* fileName, const wchar_t*& failure) {
+KavZipFileParser* VedUzoDizuVurere::loadScanner(const wchar_t* fileName, int& failure) {
     KavZipFileParser* scanner = nullptr;
     try {
         scanner = makeScanner();
     } catch (const Exception&) {
-        failure = zipLoadErrorWord(zipNoFileName);
+        failure = zipNoFileName;
         return nullptr;
     }
     try {
         scanner->load(fileName);
     } catch (int code) {
         delete scanner;
-        failure = zipLoadErrorWord(code);
+        failure = code;
         return nullptr;
     }
     return scanner;
@@ -160,10 +160,11 @@ void VedUzoDizuVurere::stopScan() {
     }
 }
 
-void VedUzoDizuVurere::showOpenFailure(const wchar_t* fileName, const wchar_t* word) {
+void VedUzoDizuVurere::showOpenFailure(const wchar_t* fileName, const wchar_t* word,
+                                       const wchar_t* advice) {
     wchar_t text[textCapacity];
-    std::swprintf(text, textCapacity, L"Failed to open a file=%ls\r\nException:%ls", fileName,
-                  word);
+    std::swprintf(text, textCapacity, L"Failed to open a file=%ls\r\nException:%ls%ls%ls", fileName,
+                  word, advice != nullptr ? L"\r\n\r\n" : L"", advice != nullptr ? advice : L"");
     showMessageBox(programName, text, MB_ICONERROR);
 }
 
