@@ -100,7 +100,9 @@ std::vector<int> repeated(int size, int times, std::vector<int> before = {}) {
 
 const HandOverCase handOverCases[] = {
     {"one batch, all waiting at the end", {3000}, false, false},
-    {"a small first batch, then larger ones, looked at between", {256, 4096, 4096, 1000}, true,
+    {"a small first batch, then larger ones, looked at between",
+     {256, 4096, 4096, 1000},
+     true,
      false},
     {"single rows, looked at between", repeated(1, 300), true, false},
     // More rows than one look takes: the end waits in the mailbox behind rows for a later look.
