@@ -35,7 +35,7 @@ Args& withBackground(Args& args) {
 }
 
 // Waits for the thread to end while answering the messages other threads send to this one, so
-// that a scan blocked in a send to the window can run on to its end.
+// that a scan thread whose shell lookups send to this thread can run on to its end.
 void waitAnsweringSends(HANDLE thread) {
     while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE) ==
            WAIT_OBJECT_0 + 1) {
@@ -96,36 +96,53 @@ void VedUzoDizuVurere::addCommands() {
 }
 
 KavZipFileParser* VedUzoDizuVurere::makeScanner() {
-    return new KavZipFileParser(&listView, &imageList);
+    return new KavZipFileParser(&entryList, &imageList);
 }
 
 void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
-    stopScan();
-    SendMessageW(listView.getHwnd(), LVM_DELETEALLITEMS, 0, 0);
-    entryList.clear();
-    showSummary(L"");
-    KavZipFileParser* scanner = nullptr;
-    try {
-        scanner = makeScanner();
-    } catch (const Exception&) {
-        showOpenFailure(fileName, zipLoadErrorWord(zipNoFileName));
-        return;
-    }
-    try {
-        scanner->load(fileName);
-    } catch (int code) {
-        delete scanner;
-        showOpenFailure(fileName, zipLoadErrorWord(code), zipLoadErrorAdvice(code));
+    int failure = 0;
+    // The scan before runs on while the archive loads: stopping it answers other threads' sends,
+    // and the path is to show as soon as the window answers again.
+    KavZipFileParser* scanner = loadScanner(fileName, failure);
+    if (scanner == nullptr) {
+        stopScan();
+        entryList.clear();
+        showSummary(L"");
+        showOpenFailure(fileName, zipLoadErrorWord(failure), zipLoadErrorAdvice(failure));
         return;
     }
     wchar_t title[textCapacity];
     std::swprintf(title, textCapacity, L"%ls - %ls", fileName, programName);
     SetWindowTextW(hwnd, title);
     SetWindowTextW(statusBar.getHwnd(), fileName);
+    showSummary(L"");
+    // Painted now, not once the old scan has stopped and its rows are freed.
+    UpdateWindow(statusBar.getHwnd());
+    stopScan();
+    entryList.clear();
     scanThreadId = scanner->getThreadId();
-    entryList.setScanThread(scanThreadId);
+    scanSerial = scanner->getSerial();
+    entryList.follow(scanSerial);
     scanThread = OpenThread(SYNCHRONIZE, FALSE, scanThreadId);
     scanner->start();
+}
+
+KavZipFileParser* VedUzoDizuVurere::loadScanner(const wchar_t* fileName, int& failure) {
+    KavZipFileParser* scanner = nullptr;
+    try {
+        scanner = makeScanner();
+    } catch (const Exception&) {
+        failure = zipNoFileName;
+        return nullptr;
+    }
+    try {
+        scanner->load(fileName);
+    } catch (int code) {
+        delete scanner;
+        failure = code;
+        return nullptr;
+    }
+    return scanner;
 }
 
 void VedUzoDizuVurere::stopScan() {
@@ -133,6 +150,9 @@ void VedUzoDizuVurere::stopScan() {
         PostThreadMessageW(scanThreadId, WM_PARSER_QUIT, 0, 0);
         scanThreadId = 0;
     }
+    // Whatever the stopped scan still leaves is freed, never shown.
+    scanSerial = 0;
+    entryList.follow(0);
     if (scanThread != nullptr) {
         waitAnsweringSends(scanThread);
         CloseHandle(scanThread);
@@ -236,7 +256,7 @@ void VedUzoDizuVurere::openDropped(HDROP drop) {
 LRESULT VedUzoDizuVurere::onScanEnd(Event& event) {
     // Only the newest scan speaks for the list; one being replaced has ended unheard.
     const auto how = static_cast<ZipFileParser::ScanEnd>(event.wParam);
-    if (static_cast<DWORD>(event.lParam) == scanThreadId &&
+    if (static_cast<unsigned>(event.lParam) == scanSerial &&
         how != ZipFileParser::ScanEnd::stopped) {
         const EntryTable& table = entryList.getTable();
         showSummary(scanSummary(table.getFileCount(), table.getFolderCount(), table.getTotalSize(),

@@ -23,8 +23,8 @@ public:
     // Stops a running scan before the list it writes to goes.
     ~VedUzoDizuVurere() override;
 
-    // Opens the archive and starts its scan, after stopping the one before; a file that cannot
-    // be opened is reported in a message box.
+    // Loads the archive, shows its path, stops the scan before and starts the archive's own; a
+    // file that cannot be opened is reported in a message box, with the list emptied.
     void openFile(const wchar_t* fileName);
 
     void onFileOpen(Action& action);
@@ -44,6 +44,7 @@ public:
     StatusBar& getArchiveStatusBar() { return statusBar; }
     const EntryList& getEntryList() const { return entryList; }
     DWORD getScanThreadId() const { return scanThreadId; }
+    unsigned getScanSerial() const { return scanSerial; }
     IDropTarget* getDropTarget() { return &dropTarget; }
 
 protected:
@@ -54,8 +55,11 @@ protected:
 private:
     void createList();
     void addCommands();
-    // Asks the running scan to stop and waits until it has, answering its rows meanwhile.
+    // Asks the running scan to stop and waits until it has; its rows are never shown.
     void stopScan();
+    // A scanner with the archive loaded; null, with the ZipLoadError code that says why, when it
+    // cannot be made (zipNoFileName) or the archive cannot be loaded.
+    KavZipFileParser* loadScanner(const wchar_t* fileName, int& failure);
     // `advice`, when given, follows the word on a paragraph of its own.
     void showOpenFailure(const wchar_t* fileName, const wchar_t* word,
                          const wchar_t* advice = nullptr);
@@ -69,6 +73,8 @@ private:
     StatusBar statusBar;
     FileDialog fileDialog;
     DWORD scanThreadId = 0;
+    // The newest scan's serial number: its end alone speaks for the list.
+    unsigned scanSerial = 0;
     FileVersionDialog versionDialog;
     CDropTarget dropTarget;
     EntryList entryList;

@@ -2,6 +2,9 @@
 
 #include "controls/ListView.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace KAV {
 
 namespace {
@@ -10,12 +13,23 @@ constexpr int sortArrows = HDF_SORTUP | HDF_SORTDOWN;
 
 } // namespace
 
+EntryList::~EntryList() {
+    if (mailbox) {
+        mailbox->follow(0);
+    }
+    if (looking) {
+        KillTimer(receiver, reinterpret_cast<UINT_PTR>(this));
+    }
+}
+
 bool EntryList::attach(ListView* list) {
     View* parent = list->getParent();
     if (parent == nullptr) {
         return false;
     }
     listView = list;
+    receiver = parent->getHwnd();
+    mailbox = std::make_shared<EntryRowMailbox>(receiver);
     parent->getHandlers().add(WM_ENTRY_ROWS, this, eventHandler(&EntryList::onEntryRows));
     list->addCallback(Key::getDispInfoCallback, this, callbackHandler(&EntryList::getDispInfo), 0);
     list->addCallback(Key::columnClickCallback, this, callbackHandler(&EntryList::columnClick), 0);
@@ -23,30 +37,83 @@ bool EntryList::attach(ListView* list) {
 }
 
 void EntryList::clear() {
+    // Deleting the rows also drops the list's selection and focus; an empty list has neither.
+    if (shownCount != 0) {
+        SendMessageW(listView->getHwnd(), LVM_DELETEALLITEMS, 0, 0);
+        shownCount = 0;
+    }
     table.clear();
     clickedColumn = -1;
     showSortArrow();
     refresh();
 }
 
-void EntryList::refresh() {
-    const HWND list = listView->getHwnd();
-    SendMessageW(list, LVM_SETITEMCOUNT, table.size(), LVSICF_NOSCROLL);
-    InvalidateRect(list, nullptr, FALSE);
+void EntryList::follow(unsigned serial) {
+    mailbox->follow(serial);
 }
 
-LRESULT EntryList::onEntryRows(Event& event) {
-    const DWORD sender = static_cast<DWORD>(event.wParam);
-    if (scanThread != 0 && sender != scanThread) {
-        return 0;
+void EntryList::refresh() {
+    const HWND list = listView->getHwnd();
+    // Each count costs the list a redraw of its scroll bars, so an unchanged one is not sent. The
+    // list draws the rows in view itself only when told to below.
+    if (table.size() != shownCount) {
+        SendMessageW(list, LVM_SETITEMCOUNT, table.size(),
+                     LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+        shownCount = table.size();
     }
-    // The rows are ours once moved; the reply lets the scan go on while they are merged in.
-    EntryBatch rows;
-    rows.swap(*reinterpret_cast<EntryBatch*>(event.lParam));
-    ReplyMessage(0);
-    table.append(rows);
-    refresh();
+    lastRefresh = GetTickCount();
+    std::vector<int> inView = rowsInView();
+    if (inView != shownInView) {
+        InvalidateRect(list, nullptr, FALSE);
+        shownInView = std::move(inView);
+    }
+}
+
+std::vector<int> EntryList::rowsInView() const {
+    const HWND list = listView->getHwnd();
+    const int top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+    // The count of whole rows; one more may show in part.
+    const int rows = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0)) + 1;
+    std::vector<int> inView;
+    for (int position = top; position < std::min(table.size(), top + rows); ++position) {
+        inView.push_back(table.row(position).directoryIndex);
+    }
+    return inView;
+}
+
+LRESULT EntryList::onEntryRows(Event&) {
+    takeRows();
     return 0;
+}
+
+void CALLBACK EntryList::onLookTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    reinterpret_cast<EntryList*>(id)->takeRows();
+}
+
+void EntryList::takeRows() {
+    const bool unshown = table.size() != shownCount;
+    EntryRowMailbox::Delivery delivery = mailbox->take(unshown, rowsPerLook);
+    for (EntryBatch& batch : delivery.batches) {
+        table.append(batch);
+    }
+    const bool firstRows = shownCount == 0 && table.size() > 0;
+    if (table.size() != shownCount &&
+        (firstRows || delivery.end || GetTickCount() - lastRefresh >= refreshMilliseconds)) {
+        refresh();
+    }
+    // The mailbox announces the next rows itself only when this is the window's last look.
+    const bool lookAgain = unshown || !delivery.empty();
+    if (lookAgain && !looking) {
+        looking = SetTimer(receiver, reinterpret_cast<UINT_PTR>(this), lookMilliseconds,
+                           onLookTimer) != 0;
+    } else if (!lookAgain && looking) {
+        KillTimer(receiver, reinterpret_cast<UINT_PTR>(this));
+        looking = false;
+    }
+    if (delivery.end) {
+        SendMessageW(receiver, WM_ENTRY_SCAN_END, static_cast<WPARAM>(*delivery.end),
+                     mailbox->followed());
+    }
 }
 
 void EntryList::getDispInfo(Action& action) {

@@ -1,5 +1,9 @@
 #include "entries/EntryRowBatcher.h"
 
+#include "entries/EntryRowMailbox.h"
+
+#include <algorithm>
+
 namespace KAV {
 
 void EntryRowBatcher::add(EntryRow&& row) {
@@ -7,18 +11,19 @@ void EntryRowBatcher::add(EntryRow&& row) {
         batchStarted = GetTickCount();
     }
     batch.push_back(std::move(row));
-    if (batch.size() >= batchRows || GetTickCount() - batchStarted >= batchMilliseconds) {
+    const DWORD patience = firstHandedOver ? batchMilliseconds : firstBatchMilliseconds;
+    if (batch.size() >= batchRows || GetTickCount() - batchStarted >= patience) {
         flush();
     }
 }
 
 void EntryRowBatcher::flush() {
     if (!batch.empty()) {
-        SendMessageW(receiver, WM_ENTRY_ROWS, GetCurrentThreadId(),
-                     reinterpret_cast<LPARAM>(&batch));
+        std::sort(batch.begin(), batch.end(), precedesByName);
+        mailbox->deliver(serial, batch);
+        firstHandedOver = true;
+        batch.reserve(batchRows);
     }
-    // A receiver that is gone, or refused the batch, took nothing; the rows are dropped.
-    batch.clear();
 }
 
 } // namespace KAV

@@ -32,8 +32,9 @@ void clickHeader(HWND list, int column);
 // Sends the window empty messages until it goes away; answers the longest it took to answer one,
 // in milliseconds.
 double longestAnswer(HWND window);
-// The visible top-level window of the process with the class, other than `except`; null after
-// `timeout`.
-HWND waitForProcessWindow(DWORD processId, const wchar_t* className, HWND except, DWORD timeout);
+// The visible top-level window of the process with the class, other than `except`, looked for
+// every `interval` milliseconds; null after `timeout`.
+HWND waitForProcessWindow(DWORD processId, const wchar_t* className, HWND except, DWORD timeout,
+                          DWORD interval = 20);
 
 } // namespace ViewerProbe
