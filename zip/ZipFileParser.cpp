@@ -414,8 +414,12 @@ void ZipFileParser::scanEndOfCentralDirectory() {
     EndOfCentralDirectory record;
     readEndOfCentralDirectory(bytes, record);
     bytes.skip(record.commentLength);
-    StandardOutput::write("Completed\n");
+    onDirectoryEnd();
     running = false;
+}
+
+void ZipFileParser::onDirectoryEnd() {
+    StandardOutput::write("Completed\n");
 }
 
 void ZipFileParser::onEntry(const ZipEntry& entry) {
