@@ -70,7 +70,10 @@ struct EntryDecoder::Inflater {
             inflateEnd(&stream);
         }
     }
+    // Also forgets any input an earlier entry left when it failed.
     bool reset() {
+        stream.next_in = nullptr;
+        stream.avail_in = 0;
         if (ready) {
             return inflateReset(&stream) == Z_OK;
         }
