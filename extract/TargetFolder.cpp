@@ -196,6 +196,13 @@ std::string utf8(const std::wstring& text) {
     return bytes;
 }
 
+// A name too long for this file system (255 bytes natively, whatever Windows takes) fails its own
+// entry; other errors stop the extraction.
+TargetFolder::Result entryOrSystemFailure() {
+    return errno == ENAMETOOLONG ? result(TargetFolder::Status::refused, lastSystemError())
+                                 : systemFailure();
+}
+
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr int newFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 constexpr mode_t folderMode = 0777;
@@ -249,7 +256,7 @@ TargetFolder::Result TargetFolder::openFolders(const std::vector<std::wstring>& 
     for (std::size_t index = 0; index < count; ++index) {
         std::string name = utf8(parts[index]);
         if (mkdirat(folder, name.c_str(), folderMode) != 0 && errno != EEXIST) {
-            Result failure = systemFailure();
+            Result failure = entryOrSystemFailure();
             ::close(folder);
             return failure;
         }
@@ -264,7 +271,7 @@ TargetFolder::Result TargetFolder::openFolders(const std::vector<std::wstring>& 
             if (isLink || error == ELOOP) {
                 return linkRefused(parts[index]);
             }
-            return error == ENOTDIR ? fileInTheWay(parts[index]) : systemFailure();
+            return error == ENOTDIR ? fileInTheWay(parts[index]) : entryOrSystemFailure();
         }
         ::close(folder);
         folder = next;
@@ -298,7 +305,7 @@ TargetFolder::Result TargetFolder::createFile(const std::vector<std::wstring>& p
         return result(Status::done);
     }
     if (errno != EEXIST && errno != ELOOP) {
-        Result failure = systemFailure();
+        Result failure = entryOrSystemFailure();
         file.discard();
         return failure;
     }

@@ -42,8 +42,19 @@ public:
     ScanEnd outcome = ScanEnd::complete;
 };
 
+// Control characters of a name are shown as "?", so that no name can send the terminal escape
+// sequences.
+std::wstring printable(std::wstring text) {
+    for (auto& unit : text) {
+        if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0)) {
+            unit = L'?';
+        }
+    }
+    return text;
+}
+
 void writeLine(const std::wstring& line) {
-    KAV::StandardOutput::write((line + L"\n").c_str());
+    KAV::StandardOutput::write((printable(line) + L"\n").c_str());
 }
 
 void reportError(const std::wstring& path, const std::wstring& reason) {
