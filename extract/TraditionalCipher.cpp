@@ -32,7 +32,8 @@ void TraditionalCipher::updateKeys(std::uint8_t plain) {
 
 void TraditionalCipher::decrypt(std::uint8_t* bytes, std::size_t length) {
     for (std::size_t index = 0; index < length; ++index) {
-        std::uint16_t mixed = static_cast<std::uint16_t>(keys[2] | 2);
+        // Unsigned 32-bit arithmetic: two 16-bit values would multiply as int and overflow.
+        std::uint32_t mixed = (keys[2] | 2) & 0xFFFF;
         auto plain = static_cast<std::uint8_t>(bytes[index] ^ ((mixed * (mixed ^ 1)) >> 8));
         bytes[index] = plain;
         updateKeys(plain);
