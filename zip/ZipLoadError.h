@@ -9,6 +9,8 @@ enum ZipLoadError {
     zipOpenError = -5002,
     zipNoSignature = -5003,
     zipFileTooShort = -5004,
+    // One part of a split archive, whose directory and data lie across several files.
+    zipSpannedArchive = -5005,
 };
 
 const wchar_t* zipLoadErrorWord(int code);
