@@ -34,11 +34,11 @@ struct MethodName {
 };
 
 constexpr MethodName methodNames[] = {
-    {1, L"Shrink"},      {2, L"Reduce"},   {3, L"Reduce"},        {4, L"Reduce"},
-    {5, L"Reduce"},      {6, L"Implode"},  {9, L"Deflate64"},     {10, L"PKWARE DCL Implode"},
-    {12, L"BZip2"},      {14, L"LZMA"},    {18, L"IBM TERSE"},    {19, L"IBM LZ77"},
-    {93, L"Zstandard"},  {94, L"MP3"},     {95, L"XZ"},           {96, L"JPEG"},
-    {97, L"WavPack"},    {98, L"PPMd"},
+    {1, L"Shrink"},     {2, L"Reduce"},  {3, L"Reduce"},     {4, L"Reduce"},
+    {5, L"Reduce"},     {6, L"Implode"}, {9, L"Deflate64"},  {10, L"PKWARE DCL Implode"},
+    {12, L"BZip2"},     {14, L"LZMA"},   {18, L"IBM TERSE"}, {19, L"IBM LZ77"},
+    {93, L"Zstandard"}, {94, L"MP3"},    {95, L"XZ"},        {96, L"JPEG"},
+    {97, L"WavPack"},   {98, L"PPMd"},
 };
 
 std::wstring methodName(std::uint16_t method) {
@@ -106,7 +106,8 @@ public:
         return true;
     }
     // Reads and decrypts the encryption header; false when the entry or the file is too short.
-    bool readHeader(TraditionalCipher header, std::uint8_t (&plain)[TraditionalCipher::headerLength]) {
+    bool readHeader(TraditionalCipher header,
+                    std::uint8_t (&plain)[TraditionalCipher::headerLength]) {
         if (remaining < sizeof plain || !archive.readExactly(position, plain, sizeof plain)) {
             return false;
         }

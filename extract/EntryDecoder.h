@@ -57,7 +57,8 @@ public:
 
     // Decodes the entry into `sink`. `password` is needed for an encrypted entry; `cancel`, when
     // given, is looked at before each piece.
-    DecodeResult decode(const ZipEntry& entry, EntrySink& sink, const std::string* password = nullptr,
+    DecodeResult decode(const ZipEntry& entry, EntrySink& sink,
+                        const std::string* password = nullptr,
                         const std::atomic<bool>* cancel = nullptr);
 
 private:

@@ -189,10 +189,11 @@ EntryReport Extraction::writeFile(const ExtractionEntry& entry, const MappedName
             created = target->createFile(mapped.parts, true, file);
             break;
         case ExtractionClient::ExistingFile::skip:
-            return report(EntryOutcome::skipped,
-                          mapped.collision == MappedName::Collision::sameFile
-                              ? L"an earlier entry has the same name, by letter case or once made safe"
-                              : L"the file is there already");
+            return report(
+                EntryOutcome::skipped,
+                mapped.collision == MappedName::Collision::sameFile
+                    ? L"an earlier entry has the same name, by letter case or once made safe"
+                    : L"the file is there already");
         case ExtractionClient::ExistingFile::cancel:
             return report(EntryOutcome::cancelled, L"cancelled");
         }

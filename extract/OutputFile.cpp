@@ -34,7 +34,9 @@ FILETIME fileTime(std::int64_t seconds) {
 
 } // namespace
 
-bool OutputFile::isOpen() const { return handle != INVALID_HANDLE_VALUE; }
+bool OutputFile::isOpen() const {
+    return handle != INVALID_HANDLE_VALUE;
+}
 
 bool OutputFile::write(const std::uint8_t* bytes, std::size_t length) {
     DWORD written = 0;
@@ -82,7 +84,9 @@ void OutputFile::discard() {
 
 #else
 
-bool OutputFile::isOpen() const { return descriptor >= 0; }
+bool OutputFile::isOpen() const {
+    return descriptor >= 0;
+}
 
 bool OutputFile::write(const std::uint8_t* bytes, std::size_t length) {
     while (length > 0) {
@@ -113,9 +117,8 @@ bool OutputFile::commit(bool hasTime, std::int64_t seconds, bool readOnly) {
     // A write the disk could not keep shows at the close.
     int closed = ::close(descriptor);
     descriptor = -1;
-    if (closed != 0 ||
-        (writtenName != finalName &&
-         renameat(folder, writtenName.c_str(), folder, finalName.c_str()) != 0)) {
+    if (closed != 0 || (writtenName != finalName &&
+                        renameat(folder, writtenName.c_str(), folder, finalName.c_str()) != 0)) {
         failure = lastSystemError();
         unlinkat(folder, writtenName.c_str(), 0);
         ::close(folder);

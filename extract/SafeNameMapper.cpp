@@ -10,23 +10,28 @@ namespace KAV {
 namespace {
 
 const wchar_t* const deviceNames[] = {
-    L"CON",  L"PRN",  L"AUX",  L"NUL",  L"COM1", L"COM2", L"COM3",    L"COM4",     L"COM5",
-    L"COM6", L"COM7", L"COM8", L"COM9", L"LPT1", L"LPT2", L"LPT3",    L"LPT4",     L"LPT5",
-    L"LPT6", L"LPT7", L"LPT8", L"LPT9", L"COM\u00B9", L"COM\u00B2", L"COM\u00B3", L"LPT\u00B9",
-    L"LPT\u00B2", L"LPT\u00B3", L"CONIN$", L"CONOUT$",
+    L"CON",       L"PRN",       L"AUX",       L"NUL",       L"COM1",      L"COM2",
+    L"COM3",      L"COM4",      L"COM5",      L"COM6",      L"COM7",      L"COM8",
+    L"COM9",      L"LPT1",      L"LPT2",      L"LPT3",      L"LPT4",      L"LPT5",
+    L"LPT6",      L"LPT7",      L"LPT8",      L"LPT9",      L"COM\u00B9", L"COM\u00B2",
+    L"COM\u00B3", L"LPT\u00B9", L"LPT\u00B2", L"LPT\u00B3", L"CONIN$",    L"CONOUT$",
 };
 
 // The longest extension a shortened part keeps, in UTF-16 units.
 constexpr std::size_t longestKeptExtension = 32;
 constexpr wchar_t replacement = L'_';
 
-bool isSeparator(wchar_t unit) { return unit == L'/' || unit == L'\\'; }
+bool isSeparator(wchar_t unit) {
+    return unit == L'/' || unit == L'\\';
+}
 
 bool isForbidden(wchar_t unit) {
     return unit < 0x20 || unit == 0x7F || std::wcschr(L"<>:\"|?*", unit) != nullptr;
 }
 
-bool isTrailingTrimmed(wchar_t unit) { return unit == L'.' || unit == L' '; }
+bool isTrailingTrimmed(wchar_t unit) {
+    return unit == L'.' || unit == L' ';
+}
 
 // The UTF-16 units a character takes: two above the basic plane (wide text is UTF-32 natively).
 std::size_t utf16Units([[maybe_unused]] wchar_t unit) {
@@ -45,7 +50,9 @@ std::size_t utf16Length(const std::wstring& text, std::size_t end) {
     return units;
 }
 
-bool isHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isHighSurrogate(wchar_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
 
 // Upper case as Windows compares names, for the letters of the common scripts; the same table in
 // both builds, whatever the locale.

@@ -16,8 +16,8 @@ std::wstring lastSystemError() {
     DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
                                       FORMAT_MESSAGE_ALLOCATE_BUFFER,
                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = length > 0 ? std::wstring(text, length)
-                                      : L"system error " + std::to_wstring(code);
+    std::wstring message =
+        length > 0 ? std::wstring(text, length) : L"system error " + std::to_wstring(code);
     LocalFree(text);
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
                                 message.back() == L'.' || message.back() == L' ')) {

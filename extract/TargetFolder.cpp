@@ -69,10 +69,9 @@ std::wstring fullPath(const std::wstring& path) {
 }
 
 bool fileIdentity(const std::wstring& path, DWORD& volume, std::uint64_t& index) {
-    HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE file = CreateFileW(
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -80,7 +79,8 @@ bool fileIdentity(const std::wstring& path, DWORD& volume, std::uint64_t& index)
     bool known = GetFileInformationByHandle(file, &information) != FALSE;
     CloseHandle(file);
     volume = information.dwVolumeSerialNumber;
-    index = static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
+    index =
+        static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
     return known;
 }
 
@@ -122,7 +122,8 @@ TargetFolder::Result TargetFolder::makeFolders(const std::vector<std::wstring>& 
         std::wstring path = systemPath(parts, index + 1);
         DWORD attributes = GetFileAttributesW(path.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
-            if (!CreateDirectoryW(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+            if (!CreateDirectoryW(path.c_str(), nullptr) &&
+                GetLastError() != ERROR_ALREADY_EXISTS) {
                 return systemFailure();
             }
             attributes = GetFileAttributesW(path.c_str());

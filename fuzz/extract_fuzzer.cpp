@@ -60,7 +60,8 @@ bool isDeviceName(std::wstring part) {
     if (part == L"CON" || part == L"PRN" || part == L"AUX" || part == L"NUL") {
         return true;
     }
-    return part.size() == 4 && (part.compare(0, 3, L"COM") == 0 || part.compare(0, 3, L"LPT") == 0) &&
+    return part.size() == 4 &&
+           (part.compare(0, 3, L"COM") == 0 || part.compare(0, 3, L"LPT") == 0) &&
            part[3] >= L'1' && part[3] <= L'9';
 }
 

@@ -40,8 +40,8 @@ std::string utf8(const std::wstring& text) {
 bool readConsolePassword(const std::wstring& prompt, std::string& password) {
     HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                OPEN_EXISTING, 0, nullptr);
-    HANDLE output = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
+    HANDLE output = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                0, nullptr);
     DWORD mode = 0;
     bool console = input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode);
     if (console) {

@@ -88,8 +88,8 @@ public:
         if (wrongTries >= consolePasswordTries) {
             return PasswordAnswer::none;
         }
-        std::wstring prompt = previousWasWrong ? L"Wrong password. Password for "
-                                               : L"Password for ";
+        std::wstring prompt =
+            previousWasWrong ? L"Wrong password. Password for " : L"Password for ";
         return readConsolePassword(prompt + command.archive + L": ", password)
                    ? PasswordAnswer::given
                    : PasswordAnswer::none;

@@ -175,7 +175,8 @@ TEST(EntryDecoder, TellsAWrongPasswordByTheCheckByte) {
         EXPECT_EQ(result.status, DecodeStatus::wrongPassword) << name;
         EXPECT_EQ(result.reason, L"wrong password");
         EXPECT_TRUE(sink.bytes.empty());
-        EXPECT_EQ(archive.decode(archive.entry(L"a.txt"), sink).status, DecodeStatus::passwordNeeded);
+        EXPECT_EQ(archive.decode(archive.entry(L"a.txt"), sink).status,
+                  DecodeStatus::passwordNeeded);
     }
 }
 
@@ -222,11 +223,10 @@ TEST(EntryDecoder, RefusesOtherMethodsByName) {
         std::uint16_t number;
         const wchar_t* reason;
     };
-    for (const Method& method : {Method{9, L"Deflate64 is not supported"},
-                                 Method{93, L"Zstandard is not supported"},
-                                 Method{95, L"XZ is not supported"},
-                                 Method{98, L"PPMd is not supported"},
-                                 Method{77, L"compression method 77 is not supported"}}) {
+    for (const Method& method :
+         {Method{9, L"Deflate64 is not supported"}, Method{93, L"Zstandard is not supported"},
+          Method{95, L"XZ is not supported"}, Method{98, L"PPMd is not supported"},
+          Method{77, L"compression method 77 is not supported"}}) {
         KAV::ZipEntry entry;
         entry.method = method.number;
         EXPECT_EQ(EntryDecoder::unsupportedReason(entry), method.reason);

@@ -53,8 +53,9 @@ std::vector<KAV::ExtractionEntry> archiveEntries(const std::wstring& path) {
 const KAV::ExtractionEntry& entryNamed(const std::vector<KAV::ExtractionEntry>& entries,
                                        const std::wstring& name) {
     static const KAV::ExtractionEntry missing;
-    auto found = std::find_if(entries.begin(), entries.end(),
-                              [&](const KAV::ExtractionEntry& entry) { return entry.name == name; });
+    auto found =
+        std::find_if(entries.begin(), entries.end(),
+                     [&](const KAV::ExtractionEntry& entry) { return entry.name == name; });
     EXPECT_NE(found, entries.end()) << "no entry named " << std::filesystem::path(name).u8string();
     return found != entries.end() ? *found : missing;
 }

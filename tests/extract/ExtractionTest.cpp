@@ -5,8 +5,8 @@
 #include "tests/zip/TemporaryPath.h"
 
 #include <ctime>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -90,14 +90,13 @@ TEST_F(ExtractionTest, LaterEntriesOfOnePathReplaceWhenTheClientSaysSo) {
     EXPECT_EQ(summary.skipped, 0u);
     EXPECT_EQ(contents("x"), "4\n");
     EXPECT_EQ(contents("A.txt"), "14\n");
-    EXPECT_FALSE(fs::exists(target() / "a.txt") && !fs::equivalent(target() / "a.txt", target() / "A.txt"));
+    EXPECT_FALSE(fs::exists(target() / "a.txt") &&
+                 !fs::equivalent(target() / "a.txt", target() / "A.txt"));
 }
 
 TEST_F(ExtractionTest, ExistingFilesAreKeptOrReplacedAsTheClientSays) {
     fs::create_directories(target() / "docs");
-    {
-        std::ofstream(target() / "a.txt") << "keep";
-    }
+    { std::ofstream(target() / "a.txt") << "keep"; }
     ExtractionSummary kept = extract(archiveFixture("infozip-plain.zip"));
     EXPECT_EQ(kept.skipped, 1u);
     EXPECT_EQ(client.reports[L"a.txt"].reason, L"the file is there already");
@@ -134,8 +133,8 @@ TEST_F(ExtractionTest, TheArchiveBeingReadIsNeverReplaced) {
 TEST_F(ExtractionTest, PathsLongerThanMaxPathAreWrittenWhole) {
     ExtractionSummary summary = extract(extractFixture("long-path.zip"));
     EXPECT_EQ(summary.done, 1u);
-    fs::path expected = fs::path(std::string(100, 'd')) / std::string(100, 'e') /
-                        (std::string(120, 'f') + ".txt");
+    fs::path expected =
+        fs::path(std::string(100, 'd')) / std::string(100, 'e') / (std::string(120, 'f') + ".txt");
 #ifdef _WIN32
     fs::path whole(L"\\\\?\\" + fs::absolute(target() / expected).wstring());
 #else
@@ -149,13 +148,15 @@ TEST_F(ExtractionTest, FilesTakeTheirEntrysTimeAndReadOnlyAttribute) {
     auto seconds = [](const fs::path& path) {
         auto time = fs::last_write_time(path);
         return std::chrono::duration_cast<std::chrono::seconds>(
-                   time - fs::file_time_type::clock::now() + std::chrono::system_clock::now()
-                                                                    .time_since_epoch())
+                   time - fs::file_time_type::clock::now() +
+                   std::chrono::system_clock::now().time_since_epoch())
             .count();
     };
-    // 2009-03-01 09:33:10 UTC, from the 0x5455 field; the clocks' difference costs a second at most.
+    // 2009-03-01 09:33:10 UTC, from the 0x5455 field; the clocks' difference costs a second at
+    // most.
     EXPECT_NEAR(seconds(target() / "a.txt"), 1235899990, 1);
-    EXPECT_EQ(fs::status(target() / "a.txt").permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_EQ(fs::status(target() / "a.txt").permissions() & fs::perms::owner_write,
+              fs::perms::none);
     EXPECT_NE(fs::status(target() / "docs/long.txt").permissions() & fs::perms::owner_write,
               fs::perms::none);
 
@@ -234,15 +235,14 @@ TEST_F(ExtractionTest, LinksInsideTheTargetAreNotFollowed) {
     fs::create_directories(target());
     fs::create_directories(scratch.path() / "outside");
     fs::create_directory_symlink(scratch.path() / "outside", target() / "a");
-    {
-        std::ofstream(scratch.path() / "victim.txt") << "untouched";
-    }
+    { std::ofstream(scratch.path() / "victim.txt") << "untouched"; }
     fs::create_symlink(scratch.path() / "victim.txt", target() / "y");
     client.existing = RecordingClient::ExistingFile::replace;
     ExtractionSummary summary = extract(extractFixture("hostile.zip"));
     EXPECT_TRUE(fs::is_empty(scratch.path() / "outside"));
     EXPECT_EQ(client.reports[L"a/../../x"].outcome, EntryOutcome::failed);
-    EXPECT_EQ(client.reports[L"a/../../x"].reason, L"folder \"a\" is a link or junction, not followed");
+    EXPECT_EQ(client.reports[L"a/../../x"].reason,
+              L"folder \"a\" is a link or junction, not followed");
     EXPECT_EQ(readFile(scratch.path() / "victim.txt"), "untouched");
     // The link named like the entry is replaced by the file itself.
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target() / "y")));

@@ -53,7 +53,8 @@ TEST(SafeNameMapper, MapsEachNameToAPathInsideTheTarget) {
     for (const auto& nameCase : nameCases) {
         SafeNameMapper mapper;
         MappedName mapped = mapper.map(nameCase.name, false);
-        EXPECT_EQ(mapped.relativePath(), nameCase.path) << "for " << testing::PrintToString(nameCase.name);
+        EXPECT_EQ(mapped.relativePath(), nameCase.path)
+            << "for " << testing::PrintToString(nameCase.name);
         EXPECT_EQ(!mapped.changes.empty(), nameCase.changed)
             << "for " << testing::PrintToString(nameCase.name);
         EXPECT_EQ(mapped.collision, MappedName::Collision::none);
