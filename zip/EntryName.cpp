@@ -13,7 +13,9 @@ const wchar_t* decodeEntryName(const char* name, std::size_t nameLength, std::ui
     if (unicodePathUsed != nullptr) {
         *unicodePathUsed = false;
     }
-    const auto* end = static_cast<const char*>(std::memchr(name, 0, nameLength));
+    // An empty name may come without any bytes behind it, and memchr takes no null pointer.
+    const auto* end =
+        nameLength == 0 ? nullptr : static_cast<const char*>(std::memchr(name, 0, nameLength));
     int length = static_cast<int>(end != nullptr ? end - name : nameLength);
     unsigned codePage = (flags & utf8NameFlag) ? CP_UTF8 : CP_ACP;
     buffer.resize(static_cast<std::size_t>(length) + 1);

@@ -229,6 +229,19 @@ TEST_F(ExtractionTest, TestingWritesNothingAndCountsEachOutcome) {
     EXPECT_EQ(refused.done, 4u);
 }
 
+TEST_F(ExtractionTest, AnEntryOnlyAForwardWalkFindsWithAnEmptyNameAndNoSizesIsReported) {
+    std::wstring archive = extractFixture("forward-walk-empty-name.zip");
+    std::vector<KAV::ExtractionEntry> entries = archiveEntries(archive);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_FALSE(entries[0].record.sizesKnown);
+    ExtractionSummary extracted = extract(archive);
+    EXPECT_EQ(extracted.skipped, 1u);
+    EXPECT_TRUE(treeBelow(target()).empty());
+    ExtractionSummary tested = Extraction(client).test(archive, entries);
+    EXPECT_EQ(tested.failed, 1u);
+    EXPECT_EQ(client.reports[L""].reason, L"data cut short");
+}
+
 #ifndef _WIN32
 
 TEST_F(ExtractionTest, LinksInsideTheTargetAreNotFollowed) {
