@@ -84,6 +84,8 @@ ExtractionSummary Extraction::run(const std::wstring& archivePath,
         return summary;
     }
     target = folder;
+    // Paths given in an earlier run are no collisions in this one; the password is kept.
+    names = SafeNameMapper();
     stopReason.clear();
     progress = ExtractionProgress{};
     progress.entryCount = entries.size();

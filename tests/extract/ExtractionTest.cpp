@@ -176,6 +176,17 @@ TEST_F(ExtractionTest, FilesTakeTheirEntrysTimeAndReadOnlyAttribute) {
     EXPECT_NEAR(seconds(target() / "other.txt"), static_cast<long long>(std::mktime(&local)), 1);
 }
 
+TEST_F(ExtractionTest, ARunAfterAnotherKeepsThePasswordButNotThePathsGiven) {
+    client.passwords = {fixturePassword};
+    Extraction extraction(client);
+    std::wstring archive = extractFixture("infozip-encrypted-deflated.zip");
+    EXPECT_EQ(extraction.extract(archive, archiveEntries(archive), target().wstring()).done, 3u);
+    ExtractionSummary again = extraction.extract(archive, archiveEntries(archive), target().wstring());
+    EXPECT_EQ(again.skipped, 3u);
+    EXPECT_EQ(client.reports[L"a.txt"].reason, L"the file is there already");
+    EXPECT_EQ(client.passwordQuestions.size(), 1u);
+}
+
 TEST_F(ExtractionTest, AsksForThePasswordAgainAfterAWrongOne) {
     client.passwords = {"wrong", fixturePassword};
     ExtractionSummary summary = extract(extractFixture("infozip-encrypted-deflated.zip"));
