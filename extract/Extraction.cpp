@@ -120,6 +120,11 @@ ExtractionSummary Extraction::run(const std::wstring& archivePath,
             break;
         }
     }
+    // Last, since each file written into a folder moves the folder's time.
+    for (const auto& [parts, seconds] : folderTimes) {
+        target->setFolderTime(parts, seconds);
+    }
+    folderTimes.clear();
     target = nullptr;
     return summary;
 }
@@ -168,6 +173,10 @@ EntryReport Extraction::extractEntry(const ExtractionEntry& entry, EntryDecoder&
                       : report(EntryOutcome::failed, made.reason);
         if (made.status == TargetFolder::Status::failed) {
             stopReason = made.reason;
+        }
+        std::int64_t seconds = 0;
+        if (made.status == TargetFolder::Status::done && entryModifiedTime(entry.record, seconds)) {
+            folderTimes.emplace_back(mapped.parts, seconds);
         }
     } else {
         written = writeFile(entry, mapped, decoder, sink);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace KAV {
@@ -65,6 +66,8 @@ private:
     bool passwordsRefused = false;
     // A system failure that stops the run.
     std::wstring stopReason;
+    // Folders the archive lists, with their times: set once the run has written into them.
+    std::vector<std::pair<std::vector<std::wstring>, std::int64_t>> folderTimes;
 };
 
 } // namespace KAV

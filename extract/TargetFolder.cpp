@@ -68,6 +68,14 @@ std::wstring fullPath(const std::wstring& path) {
     return full;
 }
 
+constexpr std::int64_t fileTimeUnitsPerSecond = 10000000;
+constexpr std::int64_t fileTimeAt1970 = 116444736000000000;
+
+FILETIME fileTimeOf(std::int64_t seconds) {
+    auto units = static_cast<std::uint64_t>(seconds * fileTimeUnitsPerSecond + fileTimeAt1970);
+    return FILETIME{static_cast<DWORD>(units), static_cast<DWORD>(units >> 32)};
+}
+
 bool fileIdentity(const std::wstring& path, DWORD& volume, std::uint64_t& index) {
     HANDLE file = CreateFileW(
         path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -185,6 +193,24 @@ TargetFolder::Result TargetFolder::createFile(const std::vector<std::wstring>& p
     return result(Status::done);
 }
 
+bool TargetFolder::setFolderTime(const std::vector<std::wstring>& parts, std::int64_t seconds) {
+    std::wstring path = systemPath(parts, parts.size());
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return false;
+    }
+    HANDLE folder = CreateFileW(
+        path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    FILETIME time = fileTimeOf(seconds);
+    bool set = SetFileTime(folder, nullptr, nullptr, &time) != FALSE;
+    CloseHandle(folder);
+    return set;
+}
+
 #else
 
 namespace {
@@ -288,6 +314,17 @@ TargetFolder::Result TargetFolder::makeFolders(const std::vector<std::wstring>& 
         ::close(folder);
     }
     return made;
+}
+
+bool TargetFolder::setFolderTime(const std::vector<std::wstring>& parts, std::int64_t seconds) {
+    int folder = -1;
+    if (openFolders(parts, parts.size(), folder).status != Status::done) {
+        return false;
+    }
+    struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+    bool set = futimens(folder, times) == 0;
+    ::close(folder);
+    return set;
 }
 
 TargetFolder::Result TargetFolder::createFile(const std::vector<std::wstring>& parts, bool replace,

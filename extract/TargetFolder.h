@@ -45,6 +45,10 @@ public:
     // existing file is replaced only when `replace` says so.
     Result createFile(const std::vector<std::wstring>& parts, bool replace, OutputFile& file);
 
+    // Sets the last-write time of the folder the parts name (seconds since 1970, UTC), when it is
+    // no link; false when it cannot.
+    bool setFolderTime(const std::vector<std::wstring>& parts, std::int64_t seconds);
+
     // The path of a mapped name as the system is given it.
     std::wstring systemPath(const std::vector<std::wstring>& parts, std::size_t count) const;
 

@@ -174,6 +174,19 @@ TEST_F(ExtractionTest, FilesTakeTheirEntrysTimeAndReadOnlyAttribute) {
     local.tm_sec = 10;
     local.tm_isdst = -1;
     EXPECT_NEAR(seconds(target() / "other.txt"), static_cast<long long>(std::mktime(&local)), 1);
+
+    // A folder takes its entry's time once the files in it are written: 2001-02-03 04:05:06 local.
+    extract(archiveFixture("python-utf8.zip"));
+    local = std::tm{};
+    local.tm_year = 101;
+    local.tm_mon = 1;
+    local.tm_mday = 3;
+    local.tm_hour = 4;
+    local.tm_min = 5;
+    local.tm_sec = 6;
+    local.tm_isdst = -1;
+    EXPECT_NEAR(seconds(target() / fs::u8path("日本語")),
+                static_cast<long long>(std::mktime(&local)), 1);
 }
 
 TEST_F(ExtractionTest, ARunAfterAnotherKeepsThePasswordButNotThePathsGiven) {
@@ -181,7 +194,8 @@ TEST_F(ExtractionTest, ARunAfterAnotherKeepsThePasswordButNotThePathsGiven) {
     Extraction extraction(client);
     std::wstring archive = extractFixture("infozip-encrypted-deflated.zip");
     EXPECT_EQ(extraction.extract(archive, archiveEntries(archive), target().wstring()).done, 3u);
-    ExtractionSummary again = extraction.extract(archive, archiveEntries(archive), target().wstring());
+    ExtractionSummary again =
+        extraction.extract(archive, archiveEntries(archive), target().wstring());
     EXPECT_EQ(again.skipped, 3u);
     EXPECT_EQ(client.reports[L"a.txt"].reason, L"the file is there already");
     EXPECT_EQ(client.passwordQuestions.size(), 1u);
