@@ -115,7 +115,7 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
         scanner->load(fileName);
     } catch (int code) {
         delete scanner;
-        showOpenFailure(fileName, zipLoadErrorWord(code));
+        showOpenFailure(fileName, zipLoadErrorWord(code), zipLoadErrorAdvice(code));
         return;
     }
     wchar_t title[textCapacity];
@@ -140,10 +140,11 @@ void VedUzoDizuVurere::stopScan() {
     }
 }
 
-void VedUzoDizuVurere::showOpenFailure(const wchar_t* fileName, const wchar_t* word) {
+void VedUzoDizuVurere::showOpenFailure(const wchar_t* fileName, const wchar_t* word,
+                                       const wchar_t* advice) {
     wchar_t text[textCapacity];
-    std::swprintf(text, textCapacity, L"Failed to open a file=%ls\r\nException:%ls", fileName,
-                  word);
+    std::swprintf(text, textCapacity, L"Failed to open a file=%ls\r\nException:%ls%ls%ls", fileName,
+                  word, advice != nullptr ? L"\r\n\r\n" : L"", advice != nullptr ? advice : L"");
     showMessageBox(programName, text, MB_ICONERROR);
 }
 

@@ -56,7 +56,9 @@ private:
     void addCommands();
     // Asks the running scan to stop and waits until it has, answering its rows meanwhile.
     void stopScan();
-    void showOpenFailure(const wchar_t* fileName, const wchar_t* word);
+    // `advice`, when given, follows the word on a paragraph of its own.
+    void showOpenFailure(const wchar_t* fileName, const wchar_t* word,
+                         const wchar_t* advice = nullptr);
     // Opens the first path of a dropped file list; folders are ignored, and a path longer than
     // a path buffer is refused, never cut.
     void openDropped(HDROP drop);

@@ -40,6 +40,8 @@ struct EntryRow {
     int directoryIndex = 0;
     bool folder = false;
     bool encrypted = false;
+    // False for an entry of a cut archive whose sizes were to follow its data: no size is shown.
+    bool sizesKnown = true;
 };
 
 using EntryBatch = std::vector<EntryRow>;

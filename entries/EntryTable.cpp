@@ -208,7 +208,8 @@ void EntryTable::cellText(int position, int column, wchar_t* buffer, int capacit
     case packedColumn: {
         const std::uint64_t size =
             column == sizeColumn ? entry.uncompressedSize : entry.compressedSize;
-        copyText(entry.folder ? L"" : std::to_wstring(size).c_str(), buffer, capacity);
+        const bool shown = !entry.folder && entry.sizesKnown;
+        copyText(shown ? std::to_wstring(size).c_str() : L"", buffer, capacity);
         break;
     }
     default:

@@ -16,6 +16,7 @@ void KavZipFileParser::onEntry(const ZipEntry& entry) {
     row.encrypted = entry.encrypted();
     row.uncompressedSize = entry.uncompressedSize;
     row.compressedSize = entry.compressedSize;
+    row.sizesKnown = entry.sizesKnown;
     types.describeFile(lastNameComponent(entry.name), row);
     addRow(row, entry);
 }

@@ -14,5 +14,7 @@ enum ZipLoadError {
 };
 
 const wchar_t* zipLoadErrorWord(int code);
+// What the user can do about the failure, for the codes where there is something; else null.
+const wchar_t* zipLoadErrorAdvice(int code);
 
 } // namespace KAV
