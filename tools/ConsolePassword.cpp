@@ -45,12 +45,13 @@ bool readConsolePassword(const std::wstring& prompt, std::string& password) {
     DWORD mode = 0;
     bool console = input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode);
     if (console) {
+        // Echo goes off before the prompt shows, so nothing typed after it is ever shown.
+        SetConsoleMode(input, (mode & ~ENABLE_ECHO_INPUT) | ENABLE_LINE_INPUT);
         DWORD written;
         if (output != INVALID_HANDLE_VALUE) {
             WriteConsoleW(output, prompt.c_str(), static_cast<DWORD>(prompt.size()), &written,
                           nullptr);
         }
-        SetConsoleMode(input, (mode & ~ENABLE_ECHO_INPUT) | ENABLE_LINE_INPUT);
         char buffer[512];
         DWORD read = 0;
         console = ReadFile(input, buffer, sizeof buffer, &read, nullptr) && read > 0;
@@ -73,24 +74,25 @@ bool readConsolePassword(const std::wstring& prompt, std::string& password) {
 
 #else
 
-// The controlling terminal, whatever the standard streams are redirected to.
+// The controlling terminal, whatever the standard streams are redirected to. Echo goes off before
+// the prompt shows, so nothing typed after it is ever shown.
 bool readConsolePassword(const std::wstring& prompt, std::string& password) {
     int terminal = open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (terminal < 0) {
         return false;
     }
-    std::string text = utf8(prompt);
-    bool shown = write(terminal, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     struct termios original;
-    bool isTerminal = shown && tcgetattr(terminal, &original) == 0;
+    bool isTerminal = tcgetattr(terminal, &original) == 0;
     if (isTerminal) {
         struct termios silent = original;
         silent.c_lflag &= static_cast<tcflag_t>(~ECHO);
         silent.c_lflag |= ECHONL;
         tcsetattr(terminal, TCSAFLUSH, &silent);
+        std::string text = utf8(prompt);
+        isTerminal = write(terminal, text.data(), text.size()) == static_cast<ssize_t>(text.size());
         password.clear();
         char unit;
-        while (read(terminal, &unit, 1) == 1 && unit != '\n') {
+        while (isTerminal && read(terminal, &unit, 1) == 1 && unit != '\n') {
             password += unit;
         }
         tcsetattr(terminal, TCSAFLUSH, &original);
