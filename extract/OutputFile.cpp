@@ -1,5 +1,6 @@
 #include "extract/OutputFile.h"
 
+#include "extract/FileTimes.h"
 #include "extract/SystemError.h"
 
 #ifndef _WIN32
@@ -22,18 +23,6 @@ void OutputFile::fail() {
 
 #ifdef _WIN32
 
-namespace {
-
-constexpr std::int64_t fileTimeUnitsPerSecond = 10000000;
-constexpr std::int64_t fileTimeAt1970 = 116444736000000000;
-
-FILETIME fileTime(std::int64_t seconds) {
-    auto units = static_cast<std::uint64_t>(seconds * fileTimeUnitsPerSecond + fileTimeAt1970);
-    return FILETIME{static_cast<DWORD>(units), static_cast<DWORD>(units >> 32)};
-}
-
-} // namespace
-
 bool OutputFile::isOpen() const {
     return handle != INVALID_HANDLE_VALUE;
 }
@@ -49,12 +38,10 @@ bool OutputFile::write(const std::uint8_t* bytes, std::size_t length) {
 }
 
 bool OutputFile::commit(bool hasTime, std::int64_t seconds, bool readOnly) {
-    FILETIME time = fileTime(seconds);
-    // Dates before 1601 have no FILETIME; such a file keeps the time of its writing.
-    if (hasTime && seconds > -fileTimeAt1970 / fileTimeUnitsPerSecond &&
-        !SetFileTime(handle, nullptr, nullptr, &time)) {
-        fail();
-        return false;
+    // The time is kept where it can be; a file whose time cannot be set keeps that of its writing.
+    if (hasTime && isSettableTime(seconds)) {
+        FILETIME time = fileTimeOf(seconds);
+        SetFileTime(handle, nullptr, nullptr, &time);
     }
     CloseHandle(handle);
     handle = INVALID_HANDLE_VALUE;
@@ -108,9 +95,12 @@ bool OutputFile::write(const std::uint8_t* bytes, std::size_t length) {
 }
 
 bool OutputFile::commit(bool hasTime, std::int64_t seconds, bool readOnly) {
-    struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
-    if ((hasTime && futimens(descriptor, times) != 0) ||
-        (readOnly && fchmod(descriptor, 0444) != 0)) {
+    // The time is kept where it can be; a file whose time cannot be set keeps that of its writing.
+    if (hasTime && isSettableTime(seconds)) {
+        struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+        futimens(descriptor, times);
+    }
+    if (readOnly && fchmod(descriptor, 0444) != 0) {
         fail();
         return false;
     }

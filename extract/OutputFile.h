@@ -20,8 +20,9 @@ public:
     ~OutputFile() override;
 
     bool write(const std::uint8_t* bytes, std::size_t length) override;
-    // Sets the last-write time (seconds since 1970, UTC, when `hasTime`) and the read-only
-    // attribute, closes the file and puts it in place. False, with the file removed, on failure.
+    // Sets the last-write time (seconds since 1970, UTC, when `hasTime` and it can be set) and the
+    // read-only attribute, closes the file and puts it in place. False, with the file removed,
+    // on failure.
     bool commit(bool hasTime, std::int64_t seconds, bool readOnly);
     // Closes the file and removes it.
     void discard();

@@ -1,5 +1,6 @@
 #include "extract/TargetFolder.h"
 
+#include "extract/FileTimes.h"
 #include "extract/SystemError.h"
 
 #include <filesystem>
@@ -66,14 +67,6 @@ std::wstring fullPath(const std::wstring& path) {
         full.pop_back();
     }
     return full;
-}
-
-constexpr std::int64_t fileTimeUnitsPerSecond = 10000000;
-constexpr std::int64_t fileTimeAt1970 = 116444736000000000;
-
-FILETIME fileTimeOf(std::int64_t seconds) {
-    auto units = static_cast<std::uint64_t>(seconds * fileTimeUnitsPerSecond + fileTimeAt1970);
-    return FILETIME{static_cast<DWORD>(units), static_cast<DWORD>(units >> 32)};
 }
 
 bool fileIdentity(const std::wstring& path, DWORD& volume, std::uint64_t& index) {
@@ -196,7 +189,8 @@ TargetFolder::Result TargetFolder::createFile(const std::vector<std::wstring>& p
 bool TargetFolder::setFolderTime(const std::vector<std::wstring>& parts, std::int64_t seconds) {
     std::wstring path = systemPath(parts, parts.size());
     DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    if (!isSettableTime(seconds) || attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         return false;
     }
     HANDLE folder = CreateFileW(
@@ -318,7 +312,8 @@ TargetFolder::Result TargetFolder::makeFolders(const std::vector<std::wstring>& 
 
 bool TargetFolder::setFolderTime(const std::vector<std::wstring>& parts, std::int64_t seconds) {
     int folder = -1;
-    if (openFolders(parts, parts.size(), folder).status != Status::done) {
+    if (!isSettableTime(seconds) ||
+        openFolders(parts, parts.size(), folder).status != Status::done) {
         return false;
     }
     struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};

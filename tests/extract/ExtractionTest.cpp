@@ -4,6 +4,7 @@
 #include "tests/extract/ExtractTestSupport.h"
 #include "tests/zip/TemporaryPath.h"
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -199,6 +200,23 @@ TEST_F(ExtractionTest, ARunAfterAnotherKeepsThePasswordButNotThePathsGiven) {
     EXPECT_EQ(again.skipped, 3u);
     EXPECT_EQ(client.reports[L"a.txt"].reason, L"the file is there already");
     EXPECT_EQ(client.passwordQuestions.size(), 1u);
+}
+
+TEST_F(ExtractionTest, ATimeNoFileSystemTakesLeavesTheFileItsWritingTime) {
+    std::wstring archive = archiveFixture("infozip-plain.zip");
+    std::vector<KAV::ExtractionEntry> entries = archiveEntries(archive);
+    for (std::int64_t seconds : {INT64_MAX / 2, INT64_MIN / 2}) {
+        for (auto& entry : entries) {
+            entry.record.hasUtcModifiedTime = true;
+            entry.record.utcModifiedTime = seconds;
+        }
+        fs::remove_all(target());
+        ExtractionSummary summary =
+            Extraction(client).extract(archive, entries, target().wstring());
+        EXPECT_TRUE(summary.stopReason.empty());
+        EXPECT_EQ(summary.failed, 0u);
+        EXPECT_EQ(contents("a.txt"), "hello world\n");
+    }
 }
 
 TEST_F(ExtractionTest, AsksForThePasswordAgainAfterAWrongOne) {
