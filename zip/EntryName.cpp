@@ -18,8 +18,12 @@ constexpr std::uint16_t unicodePathExtraFieldId = 0x7075;
 constexpr std::uint8_t unicodePathVersion = 1;
 constexpr std::size_t unicodePathHeaderLength = 5;
 
-// The text up to its first NUL byte, where a terminated copy would end.
+// The text up to its first NUL byte, where a terminated copy would end. An empty name may come
+// without bytes at all.
 std::size_t lengthBeforeNul(const char* text, std::size_t length) {
+    if (length == 0) {
+        return 0;
+    }
     const auto* end = static_cast<const char*>(std::memchr(text, 0, length));
     return end != nullptr ? static_cast<std::size_t>(end - text) : length;
 }
