@@ -5,17 +5,15 @@
 #include "extract/ExtractionEntry.h"
 #include "extract/SafeNameMapper.h"
 #include "foundation/Platform.h"
-#include "foundation/StringConverter.h"
+#include "fuzz/FuzzInputFile.h"
 #include "zip/ZipFileParser.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
-#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -83,39 +81,18 @@ void checkInsideTarget(const KAV::MappedName& mapped) {
     }
 }
 
-std::string inputPath;
-std::unique_ptr<wchar_t[]> widePath;
-int inputFile = -1;
+std::unique_ptr<FuzzInputFile> inputFile;
 const std::string password = "fuzz";
 
-void removeInputFile() {
-    unlink(inputPath.c_str());
-}
-
-std::string temporaryFolder() {
-    if (const char* folder = std::getenv("TMPDIR")) {
-        return folder;
-    }
-    return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-}
-
 void writeInputFile(const std::uint8_t* bytes, std::size_t size) {
-    if (ftruncate(inputFile, static_cast<off_t>(size)) != 0 ||
-        pwrite(inputFile, bytes, size, 0) != static_cast<ssize_t>(size)) {
-        std::abort();
-    }
+    inputFile->resize(size);
+    inputFile->writeAt(bytes, size, 0);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    inputPath = temporaryFolder() + "/extract_fuzzer." + std::to_string(getpid()) + ".zip";
-    widePath.reset(KAV::StringConverter().toWide(inputPath.c_str(), -1, CP_UTF8));
-    inputFile = open(inputPath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-    if (inputFile < 0) {
-        std::abort();
-    }
-    std::atexit(removeInputFile);
+    inputFile = std::make_unique<FuzzInputFile>("extract_fuzzer");
     return 0;
 }
 
@@ -132,13 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     writeInputFile(bytes, size);
     CollectingParser parser;
     try {
-        parser.load(widePath.get());
+        parser.load(inputFile->widePath());
     } catch (int) {
         return 0;
     }
     parser.walk();
     KAV::ArchiveFile archive;
-    if (archive.open(widePath.get()) != KAV::ArchiveFile::OpenResult::opened) {
+    if (archive.open(inputFile->widePath()) != KAV::ArchiveFile::OpenResult::opened) {
         std::abort();
     }
     KAV::EntryDecoder decoder(archive);

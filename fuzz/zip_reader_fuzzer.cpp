@@ -4,18 +4,13 @@
 //   input = hole length (2 bytes, in 64-byte steps) + split point (2 bytes) + bytes
 //   file  = bytes before the split point + hole + the rest of the bytes
 // One scanner loads and walks every input on the fuzzer's own thread.
-#include "foundation/Platform.h"
-#include "foundation/StringConverter.h"
 #include "fuzz/CheckingParser.h"
+#include "fuzz/FuzzInputFile.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -23,28 +18,9 @@ constexpr std::size_t layoutLength = 4;
 // Up to 4 MiB of zeros, several windows long.
 constexpr std::size_t holeStep = 64;
 
-std::string temporaryPath;
-std::unique_ptr<wchar_t[]> widePath;
-int inputFile = -1;
+// In memory-backed storage, which keeps holes without storing them.
+std::unique_ptr<FuzzInputFile> inputFile;
 std::unique_ptr<CheckingParser> parser;
-
-// Memory-backed when the system has it; tmpfs keeps holes without storing them.
-std::string temporaryFolder() {
-    if (const char* folder = std::getenv("TMPDIR")) {
-        return folder;
-    }
-    return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-}
-
-void removeInputFile() {
-    unlink(temporaryPath.c_str());
-}
-
-void writeAt(const std::uint8_t* bytes, std::size_t size, off_t offset) {
-    if (size > 0 && pwrite(inputFile, bytes, size, offset) != static_cast<ssize_t>(size)) {
-        std::abort();
-    }
-}
 
 // Emptying the file first makes the hole read as zeros whatever the last input left there.
 void writeInputFile(const std::uint8_t* bytes, std::size_t size) {
@@ -57,12 +33,10 @@ void writeInputFile(const std::uint8_t* bytes, std::size_t size) {
         size -= layoutLength;
         split = size == 0 ? 0 : split % (size + 1);
     }
-    if (ftruncate(inputFile, 0) != 0 ||
-        ftruncate(inputFile, static_cast<off_t>(size + hole)) != 0) {
-        std::abort();
-    }
-    writeAt(bytes, split, 0);
-    writeAt(bytes + split, size - split, static_cast<off_t>(split + hole));
+    inputFile->resize(0);
+    inputFile->resize(size + hole);
+    inputFile->writeAt(bytes, split, 0);
+    inputFile->writeAt(bytes + split, size - split, static_cast<off_t>(split + hole));
 }
 
 } // namespace
@@ -72,13 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (std::freopen("/dev/null", "w", stdout) == nullptr) {
         std::abort();
     }
-    temporaryPath = temporaryFolder() + "/zip_reader_fuzzer." + std::to_string(getpid()) + ".zip";
-    widePath.reset(KAV::StringConverter().toWide(temporaryPath.c_str(), -1, CP_UTF8));
-    inputFile = open(temporaryPath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-    if (inputFile < 0) {
-        std::abort();
-    }
-    std::atexit(removeInputFile);
+    inputFile = std::make_unique<FuzzInputFile>("zip_reader_fuzzer");
     parser = std::make_unique<CheckingParser>();
     return 0;
 }
@@ -86,7 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     writeInputFile(bytes, size);
     try {
-        parser->load(widePath.get());
+        parser->load(inputFile->widePath());
     } catch (int) {
         return 0;
     }
