@@ -126,6 +126,11 @@ double longestAnswer(HWND window) {
     return longest;
 }
 
+bool answers(HWND window) {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, answerTimeout, &answer) != 0;
+}
+
 void clickHeader(HWND list, int column) {
     HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
     RECT item{};

@@ -32,6 +32,8 @@ void clickHeader(HWND list, int column);
 // Sends the window empty messages until it goes away; answers the longest it took to answer one,
 // in milliseconds.
 double longestAnswer(HWND window);
+// Sends the window an empty message and waits for its answer; false when it gave none in time.
+bool answers(HWND window);
 // The visible top-level window of the process with the class, other than `except`; null after
 // `timeout`.
 HWND waitForProcessWindow(DWORD processId, const wchar_t* className, HWND except, DWORD timeout);

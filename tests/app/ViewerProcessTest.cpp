@@ -139,6 +139,26 @@ TEST(ViewerProcess, OpensAnArchiveThroughFileOpen) {
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
+TEST(ViewerProcess, HelpVersionStaysOnScreenOncePainted) {
+    Viewer viewer(L"");
+    ASSERT_NE(viewer.window, nullptr);
+    PostMessageW(viewer.window, WM_COMMAND, 111, 0);
+    HWND popup = ViewerProbe::waitForProcessWindow(viewer.process.dwProcessId, L"#32770", nullptr,
+                                                   startTimeout);
+    ASSERT_NE(popup, nullptr);
+    // A round trip through the popup's queue lets its first paint and the notifications it
+    // sends be handled; then it is watched for as long as a hide could take to arrive.
+    ASSERT_TRUE(ViewerProbe::answers(popup));
+    const DWORD started = GetTickCount();
+    while (GetTickCount() - started < 500) {
+        ASSERT_TRUE(IsWindowVisible(popup)) << GetTickCount() - started << " ms";
+        Sleep(5);
+    }
+    ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+    EXPECT_TRUE(IsWindowVisible(popup));
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
 TEST(ViewerProcess, ExitsPromptlyWhenClosedDuringAScan) {
     std::vector<ZipTesting::CentralRecord> records;
     for (int number = 0; number < 100000; ++number) {
