@@ -100,15 +100,12 @@ KavZipFileParser* VedUzoDizuVurere::makeScanner() {
 }
 
 void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
-    stopScan();
-    SendMessageW(listView.getHwnd(), LVM_DELETEALLITEMS, 0, 0);
-    entryList.clear();
-    showSummary(L"");
+    // The new file is loaded first: one that fails leaves the shown archive as it was.
     KavZipFileParser* scanner = nullptr;
     try {
         scanner = makeScanner();
     } catch (const Exception&) {
-        showOpenFailure(fileName, zipLoadErrorWord(zipNoFileName));
+        showOpenFailure(fileName, zipUnknownErrorWord);
         return;
     }
     try {
@@ -118,6 +115,10 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
         showOpenFailure(fileName, zipLoadErrorWord(code));
         return;
     }
+    stopScan();
+    SendMessageW(listView.getHwnd(), LVM_DELETEALLITEMS, 0, 0);
+    entryList.clear();
+    showSummary(L"");
     wchar_t title[textCapacity];
     std::swprintf(title, textCapacity, L"%ls - %ls", fileName, programName);
     SetWindowTextW(hwnd, title);

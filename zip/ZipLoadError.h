@@ -11,6 +11,8 @@ enum ZipLoadError {
     zipFileTooShort = -5004,
 };
 
+// The reason shown for a load code; "Unknown" for any other number.
 const wchar_t* zipLoadErrorWord(int code);
+constexpr const wchar_t* zipUnknownErrorWord = L"Unknown";
 
 } // namespace KAV
