@@ -2,14 +2,6 @@
 
 namespace KAV {
 
-namespace {
-
-bool isDigit(wchar_t character) {
-    return character >= L'0' && character <= L'9';
-}
-
-} // namespace
-
 std::string makeSortKey(const wchar_t* text) {
     const int length = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, text, -1, nullptr, 0);
     std::string key(length > 0 ? length : 0, '\0');
@@ -18,24 +10,6 @@ std::string makeSortKey(const wchar_t* text) {
                      reinterpret_cast<wchar_t*>(key.data()), length);
     }
     return key;
-}
-
-std::uint64_t parseDateText(const wchar_t* text) {
-    // Year, month, day, hour and minute, each with room for two more digits below it.
-    static constexpr std::uint64_t fieldScales[] = {100000000, 1000000, 10000, 100, 1};
-    std::uint64_t value = 0;
-    const wchar_t* cursor = text;
-    for (std::uint64_t scale : fieldScales) {
-        while (*cursor != L'\0' && !isDigit(*cursor)) {
-            ++cursor;
-        }
-        std::uint64_t field = 0;
-        for (; isDigit(*cursor); ++cursor) {
-            field = field * 10 + static_cast<std::uint64_t>(*cursor - L'0');
-        }
-        value += field * scale;
-    }
-    return value;
 }
 
 } // namespace KAV

@@ -46,7 +46,5 @@ using EntryBatch = std::vector<EntryRow>;
 
 // The sort key of `text` in the user's locale, with no flags.
 std::string makeSortKey(const wchar_t* text);
-// "YYYY/MM/DD H:M" as the number YYYYMMDDhhmm; missing fields count as 0.
-std::uint64_t parseDateText(const wchar_t* text);
 
 } // namespace KAV

@@ -1,6 +1,7 @@
 #include "entries/KavZipFileParser.h"
 
 #include "controls/ListView.h"
+#include "zip/DosDateTime.h"
 
 #include <utility>
 
@@ -10,21 +11,20 @@ KavZipFileParser::KavZipFileParser(ListView* listView, SystemImageList* imageLis
     : listView(listView), imageList(imageList), receiver(GetParent(listView->getHwnd())),
       types(imageList), batcher(receiver) {}
 
-void KavZipFileParser::onEntry(const wchar_t* name, bool encrypted, const wchar_t* dateText,
-                               std::uint64_t uncompressedSize, std::uint64_t compressedSize) {
+void KavZipFileParser::onEntry(const ZipEntry& entry) {
     EntryRow row;
-    row.encrypted = encrypted;
-    row.uncompressedSize = uncompressedSize;
-    row.compressedSize = compressedSize;
-    types.describeFile(lastNameComponent(name), row);
-    addRow(row, name, dateText);
+    row.encrypted = entry.encrypted();
+    row.uncompressedSize = entry.uncompressedSize;
+    row.compressedSize = entry.compressedSize;
+    types.describeFile(lastNameComponent(entry.name), row);
+    addRow(row, entry);
 }
 
-void KavZipFileParser::onFolder(const wchar_t* name, const wchar_t* dateText) {
+void KavZipFileParser::onFolder(const ZipEntry& entry) {
     EntryRow row;
     row.folder = true;
-    types.describeFolder(name, row);
-    addRow(row, name, dateText);
+    types.describeFolder(entry.name, row);
+    addRow(row, entry);
 }
 
 void KavZipFileParser::onScanEnd(ScanEnd how) {
@@ -32,11 +32,13 @@ void KavZipFileParser::onScanEnd(ScanEnd how) {
     SendMessageW(receiver, WM_ENTRY_SCAN_END, static_cast<WPARAM>(how), GetCurrentThreadId());
 }
 
-void KavZipFileParser::addRow(EntryRow& row, const wchar_t* name, const wchar_t* dateText) {
-    row.name = name;
-    row.sortKey = makeSortKey(name);
+void KavZipFileParser::addRow(EntryRow& row, const ZipEntry& entry) {
+    wchar_t dateText[dosDateTextSize];
+    writeDosDateText(dateText, entry.dosDate, entry.dosTime);
+    row.name = entry.name;
+    row.sortKey = makeSortKey(entry.name);
     row.dateText = dateText;
-    row.time = parseDateText(dateText);
+    row.time = dosSortTime(entry.dosDate, entry.dosTime);
     row.directoryIndex = rowCount++;
     batcher.add(std::move(row));
 }

@@ -20,15 +20,14 @@ public:
     // list's parent window (WM_ENTRY_ROWS, then WM_ENTRY_SCAN_END).
     KavZipFileParser(ListView* listView, SystemImageList* imageList);
 
-    void onEntry(const wchar_t* name, bool encrypted, const wchar_t* dateText,
-                 std::uint64_t uncompressedSize, std::uint64_t compressedSize) override;
-    void onFolder(const wchar_t* name, const wchar_t* dateText) override;
+    void onEntry(const ZipEntry& entry) override;
+    void onFolder(const ZipEntry& entry) override;
     // Hands over the rows still gathered, then tells the receiver how the walk ended.
     void onScanEnd(ScanEnd how) override;
 
 private:
     // Completes the row with what every row needs and gathers it for the next batch.
-    void addRow(EntryRow& row, const wchar_t* name, const wchar_t* dateText);
+    void addRow(EntryRow& row, const ZipEntry& entry);
 
     ListView* listView;
     SystemImageList* imageList;

@@ -3,6 +3,7 @@
 // no input costs a thread.
 #include "foundation/Platform.h"
 #include "foundation/StringConverter.h"
+#include "zip/DosDateTime.h"
 #include "zip/ZipFileParser.h"
 
 #include <cstdint>
@@ -21,13 +22,11 @@ namespace {
 // Reads every text the hooks receive, so a bad terminator or pointer shows under the sanitizers.
 class CheckingParser : public KAV::ZipFileParser {
 public:
-    void onEntry(const wchar_t* name, bool, const wchar_t* dateText, std::uint64_t,
-                 std::uint64_t) override {
-        sink += std::wcslen(name) + std::wcslen(dateText) + static_cast<std::size_t>(entryCount);
+    void onEntry(const KAV::ZipEntry& entry) override {
+        check(entry);
+        sink += static_cast<std::size_t>(entryCount);
     }
-    void onFolder(const wchar_t* name, const wchar_t* dateText) override {
-        sink += std::wcslen(name) + std::wcslen(dateText);
-    }
+    void onFolder(const KAV::ZipEntry& entry) override { check(entry); }
     // Nothing here posts a quit, so a walk that is stopped went wrong.
     void onScanEnd(ScanEnd how) override {
         if (how == ScanEnd::stopped) {
@@ -35,6 +34,17 @@ public:
         }
     }
     std::size_t sink = 0;
+
+private:
+    // Reads the name's bytes and text, and the date text the base hooks write.
+    void check(const KAV::ZipEntry& entry) {
+        wchar_t dateText[KAV::dosDateTextSize];
+        KAV::writeDosDateText(dateText, entry.dosDate, entry.dosTime);
+        sink += std::wcslen(entry.name) + std::wcslen(dateText);
+        for (std::size_t index = 0; index < entry.nameLength; ++index) {
+            sink += static_cast<unsigned char>(entry.nameBytes[index]);
+        }
+    }
 };
 
 std::string temporaryPath;

@@ -40,12 +40,12 @@ class TimingParser : public KAV::ZipFileParser {
 public:
     explicit TimingParser(ScanTiming& timing) : timing(timing) {}
 
-    void onEntry(const wchar_t*, bool, const wchar_t*, std::uint64_t, std::uint64_t) override {
+    void onEntry(const KAV::ZipEntry&) override {
         if (entryCount == timing.quitEntry) {
             SetEvent(timing.midway);
         }
     }
-    void onFolder(const wchar_t*, const wchar_t*) override {}
+    void onFolder(const KAV::ZipEntry&) override {}
     void onScanEnd(ScanEnd how) override {
         timing.end = Clock::now();
         timing.how = how;

@@ -21,6 +21,9 @@ public:
     // The 32-bit value at the cursor, which moves past it; 0, with the cursor unmoved, when fewer
     // than four bytes remain.
     std::uint32_t readUint32();
+    // The value of type `Value` at the cursor, which moves past it; 0, with the cursor unmoved,
+    // when fewer bytes remain.
+    template <typename Value> Value read();
     // Moves past `length` bytes only when they lie wholly inside the range; false when they do not.
     bool skip(std::uint64_t length);
     // Distance from the cursor to the next occurrence of the 32-bit value; 0 when there is none.
@@ -51,6 +54,15 @@ inline std::uint32_t ByteCursor::readUint32() {
     }
     std::uint32_t value = littleEndian32(position);
     position += 4;
+    return value;
+}
+
+template <typename Value> Value ByteCursor::read() {
+    if (remaining() < sizeof(Value)) {
+        return 0;
+    }
+    auto value = littleEndian<Value>(position);
+    position += sizeof(Value);
     return value;
 }
 

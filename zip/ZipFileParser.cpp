@@ -2,7 +2,9 @@
 
 #include "foundation/StandardOutput.h"
 #include "zip/ByteCursor.h"
+#include "zip/DosDateTime.h"
 #include "zip/EntryName.h"
+#include "zip/ExtraFields.h"
 #include "zip/ZipLoadError.h"
 
 #include <algorithm>
@@ -24,22 +26,9 @@ namespace KAV {
 
 namespace {
 
-std::uint64_t littleEndian64(const std::uint8_t* bytes) {
-    return littleEndian32(bytes) | static_cast<std::uint64_t>(littleEndian32(bytes + 4)) << 32;
-}
-
-// Replaces a size whose 32-bit field is all ones by the next 64-bit value at `value`, when one lies
-// before `end`, and moves `value` past it.
-void readZip64Size(std::uint64_t& size, const std::uint8_t*& value, const std::uint8_t* end) {
-    if (size != zip64SizeMarker || static_cast<std::size_t>(end - value) < zip64SizeLength) {
-        return;
-    }
-    size = littleEndian64(value);
-    value += zip64SizeLength;
-}
-
 // The length of an open file, or -1 when it cannot be told or the file is no regular one (a
-// folder, for one). Asked of the file system in one call, rather than by a seek to the end and back.
+// folder, for one). Asked of the file system in one call, rather than by a seek to the end and
+// back.
 long long fileLength(std::FILE* file) {
 #ifdef _WIN32
     LARGE_INTEGER length;
@@ -53,9 +42,6 @@ long long fileLength(std::FILE* file) {
     return status.st_size;
 #endif
 }
-
-// Room for the longest date text and its terminator.
-constexpr std::size_t dateTextSize = 17;
 
 // How often the walk looks at its queue for WM_PARSER_QUIT, in milliseconds.
 constexpr DWORD queueCheckInterval = 5;
@@ -76,44 +62,6 @@ std::uint8_t* readWholeFile(std::FILE* file, long long length) {
         buffer = nullptr;
     }
     return buffer;
-}
-
-// The last decimal digit of `value`.
-wchar_t decimalDigit(unsigned value) {
-    return static_cast<wchar_t>(L'0' + value % 10);
-}
-
-// "YYYY/MM/DD H:M" from a DOS date and time: the year (1980 to 2107) in four digits, month and day
-// in two, hour and minute (below 64) without leading zeros. Nothing is validated, so the longest
-// text is "2107/15/31 31:63".
-void writeDosDateText(wchar_t (&text)[dateTextSize], std::uint16_t date, std::uint16_t time) {
-    unsigned year = (date >> 9) + 1980u;
-    unsigned month = (date >> 5) & 15u;
-    unsigned day = date & 31u;
-    unsigned hour = (time >> 11) & 31u;
-    unsigned minute = (time >> 5) & 63u;
-    text[0] = decimalDigit(year / 1000);
-    text[1] = decimalDigit(year / 100);
-    text[2] = decimalDigit(year / 10);
-    text[3] = decimalDigit(year);
-    text[4] = L'/';
-    text[5] = decimalDigit(month / 10);
-    text[6] = decimalDigit(month);
-    text[7] = L'/';
-    text[8] = decimalDigit(day / 10);
-    text[9] = decimalDigit(day);
-    text[10] = L' ';
-    std::size_t length = 11;
-    if (hour >= 10) {
-        text[length++] = decimalDigit(hour / 10);
-    }
-    text[length++] = decimalDigit(hour);
-    text[length++] = L':';
-    if (minute >= 10) {
-        text[length++] = decimalDigit(minute / 10);
-    }
-    text[length++] = decimalDigit(minute);
-    text[length] = 0;
 }
 
 // The value at `field`, which moves past it. The record readers check once that the whole record
@@ -192,36 +140,6 @@ void readEndOfCentralDirectory(ByteCursor& bytes, EndOfCentralDirectory& record)
     record.commentLength = nextField<std::uint16_t>(field);
 }
 
-// The sizes, each taken from the ZIP64 extra field in the extra field at the cursor when its
-// 32-bit field is all ones. That extra field holds, in this order, only the values whose fields
-// are all ones, so a size it is too short for keeps its 32-bit value, as does one whose extra
-// field is missing or reaches past the data.
-EntrySizes extraFieldSizes(const ByteCursor& bytes, std::uint16_t extraFieldLength,
-                           std::uint32_t uncompressedSize, std::uint32_t compressedSize) {
-    EntrySizes sizes{uncompressedSize, compressedSize};
-    if (extraFieldLength > bytes.remaining()) {
-        return sizes;
-    }
-    const std::uint8_t* field = bytes.here();
-    const std::uint8_t* end = field + extraFieldLength;
-    while (static_cast<std::size_t>(end - field) >= extraFieldHeaderLength) {
-        auto id = static_cast<std::uint16_t>(field[0] | field[1] << 8);
-        auto size = static_cast<std::size_t>(field[2] | field[3] << 8);
-        field += extraFieldHeaderLength;
-        if (size > static_cast<std::size_t>(end - field)) {
-            break;
-        }
-        if (id == zip64ExtraFieldId) {
-            const std::uint8_t* valuesEnd = field + size;
-            readZip64Size(sizes.uncompressed, field, valuesEnd);
-            readZip64Size(sizes.compressed, field, valuesEnd);
-            break;
-        }
-        field += size;
-    }
-    return sizes;
-}
-
 // Steps over a local header, its name, extra field and data. The compressed size comes from the
 // ZIP64 extra field when the header's own field says it is there: Info-ZIP writes such headers
 // for data read from a pipe, and skipping all ones instead would leave the walk inside the data,
@@ -230,9 +148,13 @@ void skipLocalFile(ByteCursor& bytes) {
     LocalFileHeader header;
     readLocalFileHeader(bytes, header);
     bytes.skip(header.fileNameLength);
-    std::uint64_t dataLength = extraFieldSizes(bytes, header.extraFieldLength,
-                                               header.uncompressedSize, header.compressedSize)
-                                   .compressed;
+    ZipEntry sizes;
+    sizes.uncompressedSize = header.uncompressedSize;
+    sizes.compressedSize = header.compressedSize;
+    if (header.extraFieldLength <= bytes.remaining()) {
+        readExtraFields(bytes.here(), header.extraFieldLength, sizes);
+    }
+    std::uint64_t dataLength = sizes.compressedSize;
     bytes.skip(header.extraFieldLength);
     bytes.skip(dataLength);
     // The sizes follow the data, so the next record is found by its signature.
@@ -241,15 +163,16 @@ void skipLocalFile(ByteCursor& bytes) {
     }
 }
 
-// An entry as its central header gives it, its stored name still in the loaded data.
+// An entry as its central header gives it, its stored name and extra field still in the loaded
+// data.
 struct CentralEntry {
     CentralDirectoryHeader header;
     const char* name;
+    // The stored bytes that lie in the data.
     std::size_t nameLength;
-    // The extra field, when it lies wholly inside the data; null otherwise.
-    const std::uint8_t* extraField;
     bool folder;
-    EntrySizes sizes;
+    const std::uint8_t* extraField;
+    std::size_t extraFieldLength;
 };
 
 // Reads a central header and moves past its name, extra field and comment, each only when it lies
@@ -258,17 +181,12 @@ CentralEntry readCentralEntry(ByteCursor& bytes) {
     CentralEntry entry{};
     const CentralDirectoryHeader& header = entry.header;
     readCentralDirectoryHeader(bytes, entry.header);
-    std::size_t storedLength = std::min<std::size_t>(header.fileNameLength, bytes.remaining());
+    entry.nameLength = std::min<std::size_t>(header.fileNameLength, bytes.remaining());
     entry.name = reinterpret_cast<const char*>(bytes.here());
-    entry.folder = storedLength > 0 && entry.name[storedLength - 1] == '/';
-    entry.nameLength = storedLength;
-    entry.sizes = {header.uncompressedSize, header.compressedSize};
+    entry.folder = entry.nameLength > 0 && entry.name[entry.nameLength - 1] == '/';
     if (bytes.skip(header.fileNameLength) && header.extraFieldLength <= bytes.remaining()) {
         entry.extraField = bytes.here();
-    }
-    if (entry.extraField != nullptr) {
-        entry.sizes = extraFieldSizes(bytes, header.extraFieldLength, header.uncompressedSize,
-                                      header.compressedSize);
+        entry.extraFieldLength = header.extraFieldLength;
     }
     bytes.skip(header.extraFieldLength);
     bytes.skip(header.fileCommentLength);
@@ -413,6 +331,8 @@ ZipFileParser::ScanEnd ZipFileParser::walk() {
     entryCount = 0;
     encryptedCount = 0;
     plainCount = 0;
+    directoryIndex = 0;
+    facts = ArchiveFacts{};
     running = true;
     // The first step looks at the queue at once.
     lastQueueCheck = GetTickCount() - queueCheckInterval;
@@ -457,20 +377,37 @@ void ZipFileParser::scanRecord(std::uint32_t signature) {
 }
 
 void ZipFileParser::scanCentralDirectoryHeader() {
-    CentralEntry entry = readCentralEntry(bytes);
-    const wchar_t* nameText =
-        decodeEntryName(entry.name, entry.nameLength, entry.header.flags, entry.extraField,
-                        entry.extraField != nullptr ? entry.header.extraFieldLength : 0, nameBuffer);
-    wchar_t dateText[dateTextSize];
-    writeDosDateText(dateText, entry.header.modifiedDate, entry.header.modifiedTime);
+    CentralEntry central = readCentralEntry(bytes);
+    const CentralDirectoryHeader& header = central.header;
+    ZipEntry entry;
+    entry.nameBytes = central.name;
+    entry.nameLength = central.nameLength;
+    entry.name = decodeEntryName(central.name, central.nameLength, header.flags, central.extraField,
+                                 central.extraFieldLength, nameBuffer, &entry.unicodePathUsed);
+    entry.versionMadeBy = header.versionMadeBy;
+    entry.flags = header.flags;
+    entry.method = header.compressionMethod;
+    entry.dosTime = header.modifiedTime;
+    entry.dosDate = header.modifiedDate;
+    entry.crc32 = header.crc32;
+    entry.uncompressedSize = header.uncompressedSize;
+    entry.compressedSize = header.compressedSize;
+    entry.localHeaderOffset = header.localHeaderOffset;
+    entry.externalAttributes = header.externalAttributes;
+    entry.directoryIndex = directoryIndex++;
+    entry.folder = central.folder;
+    readExtraFields(central.extraField, central.extraFieldLength, entry);
+    reportEntry(entry);
+}
+
+void ZipFileParser::reportEntry(const ZipEntry& entry) {
     if (entry.folder) {
-        onFolder(nameText, dateText);
+        onFolder(entry);
         return;
     }
-    bool encrypted = (entry.header.flags & encryptedFlag) != 0;
     ++entryCount;
-    ++(encrypted ? encryptedCount : plainCount);
-    onEntry(nameText, encrypted, dateText, entry.sizes.uncompressed, entry.sizes.compressed);
+    ++(entry.encrypted() ? encryptedCount : plainCount);
+    onEntry(entry);
 }
 
 void ZipFileParser::scanEndOfCentralDirectory() {
@@ -481,19 +418,22 @@ void ZipFileParser::scanEndOfCentralDirectory() {
     running = false;
 }
 
-void ZipFileParser::onEntry(const wchar_t* name, bool encrypted, const wchar_t* dateText,
-                            std::uint64_t uncompressedSize, std::uint64_t) {
-    std::wstring line = name;
-    line += encrypted ? L"+ " : L" ";
+void ZipFileParser::onEntry(const ZipEntry& entry) {
+    wchar_t dateText[dosDateTextSize];
+    writeDosDateText(dateText, entry.dosDate, entry.dosTime);
+    std::wstring line = entry.name;
+    line += entry.encrypted() ? L"+ " : L" ";
     line += dateText;
     line += L" ";
-    line += std::to_wstring(uncompressedSize);
+    line += std::to_wstring(entry.uncompressedSize);
     line += L"(Bytes)\n";
     StandardOutput::write(line.c_str());
 }
 
-void ZipFileParser::onFolder(const wchar_t* name, const wchar_t* dateText) {
-    std::wstring line = name;
+void ZipFileParser::onFolder(const ZipEntry& entry) {
+    wchar_t dateText[dosDateTextSize];
+    writeDosDateText(dateText, entry.dosDate, entry.dosTime);
+    std::wstring line = entry.name;
     line += L" ";
     line += dateText;
     line += L"\n";

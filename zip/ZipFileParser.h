@@ -4,7 +4,9 @@
 #pragma once
 
 #include "foundation/Thread.h"
+#include "zip/ArchiveFacts.h"
 #include "zip/ByteCursor.h"
+#include "zip/ZipEntry.h"
 #include "zip/ZipRecords.h"
 
 #include <cstddef>
@@ -38,11 +40,16 @@ public:
     // Resumes the scan and returns once the scan thread can receive WM_PARSER_QUIT.
     DWORD start() override;
 
-    virtual void onEntry(const wchar_t* name, bool encrypted, const wchar_t* dateText,
-                         std::uint64_t uncompressedSize, std::uint64_t compressedSize);
-    virtual void onFolder(const wchar_t* name, const wchar_t* dateText);
+    // One call per file and per folder, in directory order. The entry's name bytes and text live
+    // only for the call. The base hooks print the entry's line.
+    virtual void onEntry(const ZipEntry& entry);
+    virtual void onFolder(const ZipEntry& entry);
     // Called once the walk has ended, before the object deletes itself; the base does nothing.
     virtual void onScanEnd(ScanEnd how);
+
+    // The archive's prefix, end records and comment, as far as the scan has read them; whole
+    // once the scan has ended (in `onScanEnd` and after `walk`).
+    const ArchiveFacts& getArchiveFacts() const { return facts; }
 
 protected:
     std::uint8_t* data = nullptr;
@@ -50,6 +57,7 @@ protected:
     int encryptedCount = 0;
     int plainCount = 0;
     bool running = false;
+    ArchiveFacts facts;
 
 private:
     bool pumpMessages();
@@ -59,11 +67,15 @@ private:
     void scanRecord(std::uint32_t signature);
     void scanCentralDirectoryHeader();
     void scanEndOfCentralDirectory();
+    // Counts a file and calls its hook, or the folder hook.
+    void reportEntry(const ZipEntry& entry);
 
     // The walk's place in the loaded data.
     ByteCursor bytes;
     // The wide text of the entry name being reported.
     std::vector<wchar_t> nameBuffer;
+    // Central headers read so far: the next entry's place in the directory.
+    std::uint32_t directoryIndex = 0;
 
     // Signalled by the scan thread once its message queue exists.
     HANDLE queueReady = nullptr;

@@ -68,12 +68,6 @@ struct DataDescriptor {
     std::uint32_t uncompressedSize;
 };
 
-// An entry's sizes once a ZIP64 extra field has given those that do not fit in 32 bits.
-struct EntrySizes {
-    std::uint64_t uncompressed;
-    std::uint64_t compressed;
-};
-
 struct EndOfCentralDirectory {
     std::uint16_t diskNumber;
     std::uint16_t centralDirectoryDisk;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cwchar>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -25,13 +27,20 @@ const auto zipType = typeNamed(L"Compressed Folder");
 const auto binaryType = typeNamed(L"Binary File");
 const auto folderType = typeNamed(L"File Folder");
 
+// "YYYY/MM/DD H:M" as the row's sort time, the number YYYYMMDDhhmm.
+std::uint64_t sortTimeOf(const wchar_t* dateText) {
+    unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    std::swscanf(dateText, L"%u/%u/%u %u:%u", &year, &month, &day, &hour, &minute);
+    return year * 100000000ull + month * 1000000ull + day * 10000ull + hour * 100ull + minute;
+}
+
 EntryRow makeRow(const wchar_t* name, const wchar_t* dateText, std::uint64_t size,
                  std::uint64_t packed, std::shared_ptr<const KAV::EntryType> type) {
     EntryRow row;
     row.name = name;
     row.sortKey = KAV::makeSortKey(name);
     row.dateText = dateText;
-    row.time = KAV::parseDateText(dateText);
+    row.time = sortTimeOf(dateText);
     row.uncompressedSize = size;
     row.compressedSize = packed;
     row.type = std::move(type);

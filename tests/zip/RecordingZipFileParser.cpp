@@ -1,5 +1,7 @@
 #include "tests/zip/RecordingZipFileParser.h"
 
+#include "zip/DosDateTime.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -38,31 +40,39 @@ RecordingZipFileParser::~RecordingZipFileParser() {
     report->destroyed = true;
 }
 
-void RecordingZipFileParser::record(const ReportedEntry& entry) {
-    report->entries.push_back(entry);
+void RecordingZipFileParser::record(const KAV::ZipEntry& entry) {
+    wchar_t dateText[KAV::dosDateTextSize];
+    KAV::writeDosDateText(dateText, entry.dosDate, entry.dosTime);
+    report->entries.push_back({entry.name, entry.folder, entry.encrypted() && !entry.folder,
+                               dateText, entry.folder ? 0 : entry.uncompressedSize,
+                               entry.folder ? 0 : entry.compressedSize});
+    RecordedEntry recorded{entry, std::string(entry.nameBytes, entry.nameLength)};
+    recorded.record.nameBytes = nullptr;
+    recorded.record.name = L"";
+    report->records.push_back(std::move(recorded));
     report->counts.push_back({entryCount, encryptedCount, plainCount});
     if (hookDelay != 0) {
         Sleep(hookDelay);
     }
 }
 
-void RecordingZipFileParser::onEntry(const wchar_t* name, bool encrypted, const wchar_t* dateText,
-                                     std::uint64_t uncompressedSize, std::uint64_t compressedSize) {
-    record({name, false, encrypted, dateText, uncompressedSize, compressedSize});
+void RecordingZipFileParser::onEntry(const KAV::ZipEntry& entry) {
+    record(entry);
     if (printing) {
-        ZipFileParser::onEntry(name, encrypted, dateText, uncompressedSize, compressedSize);
+        ZipFileParser::onEntry(entry);
     }
 }
 
-void RecordingZipFileParser::onFolder(const wchar_t* name, const wchar_t* dateText) {
-    record({name, true, false, dateText, 0, 0});
+void RecordingZipFileParser::onFolder(const KAV::ZipEntry& entry) {
+    record(entry);
     if (printing) {
-        ZipFileParser::onFolder(name, dateText);
+        ZipFileParser::onFolder(entry);
     }
 }
 
 void RecordingZipFileParser::onScanEnd(ScanEnd how) {
     report->scanEnds.push_back(how);
+    report->facts = getArchiveFacts();
     report->scanEndThreadId = GetCurrentThreadId();
 }
 

@@ -12,6 +12,7 @@
 
 namespace ZipTesting {
 
+// What a listing shows of an entry; two entries compare equal when these agree.
 struct ReportedEntry {
     std::wstring name;
     bool folder = false;
@@ -19,6 +20,13 @@ struct ReportedEntry {
     std::wstring dateText;
     std::uint64_t uncompressedSize = 0;
     std::uint64_t compressedSize = 0;
+};
+
+// The whole record a hook got, its name bytes copied (the record's own name pointers are cleared:
+// they live only for the call).
+struct RecordedEntry {
+    KAV::ZipEntry record;
+    std::string nameBytes;
 };
 
 bool operator==(const ReportedEntry& left, const ReportedEntry& right);
@@ -37,8 +45,11 @@ void PrintTo(const SeenCounts& counts, std::ostream* stream);
 // Filled on the scan thread; read only after that thread has ended.
 struct ScanReport {
     std::vector<ReportedEntry> entries;
+    std::vector<RecordedEntry> records;
     std::vector<SeenCounts> counts;
     std::vector<KAV::ZipFileParser::ScanEnd> scanEnds;
+    // The facts as `onScanEnd` saw them.
+    KAV::ArchiveFacts facts;
     DWORD scanEndThreadId = 0;
     bool destroyed = false;
 };
@@ -51,13 +62,12 @@ public:
                            DWORD hookDelay = 0);
     ~RecordingZipFileParser() override;
 
-    void onEntry(const wchar_t* name, bool encrypted, const wchar_t* dateText,
-                 std::uint64_t uncompressedSize, std::uint64_t compressedSize) override;
-    void onFolder(const wchar_t* name, const wchar_t* dateText) override;
+    void onEntry(const KAV::ZipEntry& entry) override;
+    void onFolder(const KAV::ZipEntry& entry) override;
     void onScanEnd(ScanEnd how) override;
 
 private:
-    void record(const ReportedEntry& entry);
+    void record(const KAV::ZipEntry& entry);
 
     std::shared_ptr<ScanReport> report;
     bool printing;
