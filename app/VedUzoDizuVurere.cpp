@@ -35,7 +35,7 @@ Args& withBackground(Args& args) {
 }
 
 // Waits for the thread to end while answering the messages other threads send to this one, so
-// that a scan blocked in a send to the window can run on to its end.
+// that a scan thread whose shell lookups send to this thread can run on to its end.
 void waitAnsweringSends(HANDLE thread) {
     while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE) ==
            WAIT_OBJECT_0 + 1) {
@@ -96,7 +96,7 @@ void VedUzoDizuVurere::addCommands() {
 }
 
 KavZipFileParser* VedUzoDizuVurere::makeScanner() {
-    return new KavZipFileParser(&listView, &imageList);
+    return new KavZipFileParser(&entryList, &imageList);
 }
 
 void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
@@ -123,8 +123,11 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     std::swprintf(title, textCapacity, L"%ls - %ls", fileName, programName);
     SetWindowTextW(hwnd, title);
     SetWindowTextW(statusBar.getHwnd(), fileName);
+    // Painted now, not once the first rows have been taken.
+    UpdateWindow(statusBar.getHwnd());
     scanThreadId = scanner->getThreadId();
-    entryList.setScanThread(scanThreadId);
+    scanSerial = scanner->getSerial();
+    entryList.follow(scanSerial);
     scanThread = OpenThread(SYNCHRONIZE, FALSE, scanThreadId);
     scanner->start();
 }
@@ -134,6 +137,9 @@ void VedUzoDizuVurere::stopScan() {
         PostThreadMessageW(scanThreadId, WM_PARSER_QUIT, 0, 0);
         scanThreadId = 0;
     }
+    // Whatever the stopped scan still leaves is freed, never shown.
+    scanSerial = 0;
+    entryList.follow(0);
     if (scanThread != nullptr) {
         waitAnsweringSends(scanThread);
         CloseHandle(scanThread);
@@ -236,7 +242,7 @@ void VedUzoDizuVurere::openDropped(HDROP drop) {
 LRESULT VedUzoDizuVurere::onScanEnd(Event& event) {
     // Only the newest scan speaks for the list; one being replaced has ended unheard.
     const auto how = static_cast<ZipFileParser::ScanEnd>(event.wParam);
-    if (static_cast<DWORD>(event.lParam) == scanThreadId &&
+    if (static_cast<unsigned>(event.lParam) == scanSerial &&
         how != ZipFileParser::ScanEnd::stopped) {
         const EntryTable& table = entryList.getTable();
         showSummary(scanSummary(table.getFileCount(), table.getFolderCount(), table.getTotalSize(),

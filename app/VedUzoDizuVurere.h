@@ -44,6 +44,7 @@ public:
     StatusBar& getArchiveStatusBar() { return statusBar; }
     const EntryList& getEntryList() const { return entryList; }
     DWORD getScanThreadId() const { return scanThreadId; }
+    unsigned getScanSerial() const { return scanSerial; }
     IDropTarget* getDropTarget() { return &dropTarget; }
 
 protected:
@@ -54,7 +55,7 @@ protected:
 private:
     void createList();
     void addCommands();
-    // Asks the running scan to stop and waits until it has, answering its rows meanwhile.
+    // Asks the running scan to stop and waits until it has; its rows are never shown.
     void stopScan();
     void showOpenFailure(const wchar_t* fileName, const wchar_t* word);
     // Opens the first path of a dropped file list; folders are ignored, and a path longer than
@@ -67,6 +68,8 @@ private:
     StatusBar statusBar;
     FileDialog fileDialog;
     DWORD scanThreadId = 0;
+    // The newest scan's serial number: its end alone speaks for the list.
+    unsigned scanSerial = 0;
     FileVersionDialog versionDialog;
     CDropTarget dropTarget;
     EntryList entryList;

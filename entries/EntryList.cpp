@@ -2,13 +2,42 @@
 
 #include "controls/ListView.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace KAV {
 
 namespace {
 
 constexpr int sortArrows = HDF_SORTUP | HDF_SORTDOWN;
 
+// The batches' rows in one batch, in the order they came.
+EntryBatch joined(std::vector<EntryBatch>& batches) {
+    if (batches.size() == 1) {
+        return std::move(batches.front());
+    }
+    std::size_t count = 0;
+    for (const EntryBatch& batch : batches) {
+        count += batch.size();
+    }
+    EntryBatch rows;
+    rows.reserve(count);
+    for (EntryBatch& batch : batches) {
+        std::move(batch.begin(), batch.end(), std::back_inserter(rows));
+    }
+    return rows;
+}
+
 } // namespace
+
+EntryList::~EntryList() {
+    if (mailbox) {
+        mailbox->follow(0);
+    }
+    if (looking) {
+        KillTimer(receiver, reinterpret_cast<UINT_PTR>(this));
+    }
+}
 
 bool EntryList::attach(ListView* list) {
     View* parent = list->getParent();
@@ -16,6 +45,8 @@ bool EntryList::attach(ListView* list) {
         return false;
     }
     listView = list;
+    receiver = parent->getHwnd();
+    mailbox = std::make_shared<EntryRowMailbox>(receiver);
     parent->getHandlers().add(WM_ENTRY_ROWS, this, eventHandler(&EntryList::onEntryRows));
     list->addCallback(Key::getDispInfoCallback, this, callbackHandler(&EntryList::getDispInfo), 0);
     list->addCallback(Key::columnClickCallback, this, callbackHandler(&EntryList::columnClick), 0);
@@ -29,24 +60,69 @@ void EntryList::clear() {
     refresh();
 }
 
-void EntryList::refresh() {
-    const HWND list = listView->getHwnd();
-    SendMessageW(list, LVM_SETITEMCOUNT, table.size(), LVSICF_NOSCROLL);
-    InvalidateRect(list, nullptr, FALSE);
+void EntryList::follow(unsigned serial) {
+    mailbox->follow(serial);
 }
 
-LRESULT EntryList::onEntryRows(Event& event) {
-    const DWORD sender = static_cast<DWORD>(event.wParam);
-    if (scanThread != 0 && sender != scanThread) {
-        return 0;
+void EntryList::refresh() {
+    const HWND list = listView->getHwnd();
+    // The list draws the rows in view itself only when told to below.
+    SendMessageW(list, LVM_SETITEMCOUNT, table.size(), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+    shownCount = table.size();
+    lastRefresh = GetTickCount();
+    std::vector<int> inView = rowsInView();
+    if (inView != shownInView) {
+        InvalidateRect(list, nullptr, FALSE);
+        shownInView = std::move(inView);
     }
-    // The rows are ours once moved; the reply lets the scan go on while they are merged in.
-    EntryBatch rows;
-    rows.swap(*reinterpret_cast<EntryBatch*>(event.lParam));
-    ReplyMessage(0);
-    table.append(rows);
-    refresh();
+}
+
+std::vector<int> EntryList::rowsInView() const {
+    const HWND list = listView->getHwnd();
+    const int top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+    // The count of whole rows; one more may show in part.
+    const int rows = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0)) + 1;
+    std::vector<int> inView;
+    for (int position = top; position < std::min(table.size(), top + rows); ++position) {
+        inView.push_back(table.row(position).directoryIndex);
+    }
+    return inView;
+}
+
+LRESULT EntryList::onEntryRows(Event&) {
+    takeRows();
     return 0;
+}
+
+void CALLBACK EntryList::onLookTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    reinterpret_cast<EntryList*>(id)->takeRows();
+}
+
+void EntryList::takeRows() {
+    const bool unshown = table.size() != shownCount;
+    EntryRowMailbox::Delivery delivery = mailbox->take(unshown);
+    if (!delivery.batches.empty()) {
+        EntryBatch rows = joined(delivery.batches);
+        table.append(rows);
+    }
+    const bool firstRows = shownCount == 0 && table.size() > 0;
+    if (table.size() != shownCount &&
+        (firstRows || delivery.end || GetTickCount() - lastRefresh >= refreshMilliseconds)) {
+        refresh();
+    }
+    // The mailbox announces the next rows itself only when this is the window's last look.
+    const bool lookAgain = unshown || !delivery.empty();
+    if (lookAgain && !looking) {
+        looking = SetTimer(receiver, reinterpret_cast<UINT_PTR>(this), lookMilliseconds,
+                           onLookTimer) != 0;
+    } else if (!lookAgain && looking) {
+        KillTimer(receiver, reinterpret_cast<UINT_PTR>(this));
+        looking = false;
+    }
+    if (delivery.end) {
+        SendMessageW(receiver, WM_ENTRY_SCAN_END, static_cast<WPARAM>(*delivery.end),
+                     mailbox->followed());
+    }
 }
 
 void EntryList::getDispInfo(Action& action) {

@@ -1,12 +1,16 @@
-// Serves an owner-data list view from an EntryTable: takes the rows a scan sends to the list's
-// parent, answers the list's requests for cells and icons, and sorts by a clicked column.
+// Serves an owner-data list view from an EntryTable: takes the rows a scan leaves in its mailbox,
+// answers the list's requests for cells and icons, and sorts by a clicked column.
 #pragma once
 
 #include "foundation/Object.h"
 #include "window/Event.h"
+#include "entries/EntryRowMailbox.h"
 #include "entries/EntryTable.h"
 
 #include <commctrl.h>
+
+#include <memory>
+#include <vector>
 
 namespace KAV {
 
@@ -18,34 +22,58 @@ public:
     // LVS_SHAREIMAGELISTS | LVS_NOLABELWRAP. The list asks for every cell instead of storing it.
     static constexpr int listStyle =
         LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA | LVS_SHAREIMAGELISTS | LVS_NOLABELWRAP;
+    // The list is told its new row count at most this often while rows arrive, besides the first
+    // rows and the scan's end: each count costs the list a redraw of its scroll bars.
+    static constexpr DWORD refreshMilliseconds = 250;
+    // How often the window looks in the mailbox while rows keep coming. A timer's message waits
+    // behind input and paint, so the window answers both between any two looks.
+    static constexpr UINT lookMilliseconds = 20;
 
     EntryList() = default;
     EntryList(const EntryList&) = delete;
     EntryList& operator=(const EntryList&) = delete;
+    ~EntryList() override;
 
-    // Serves `list`, made with listStyle: registers for WM_ENTRY_ROWS with the list's parent and
-    // for the list's "getDispInfoCallback" and "columnClickCallback". False when the list has no
-    // parent. Must outlive the parent's window, which keeps the registrations.
+    // Serves `list`, made with listStyle: makes the mailbox, which announces rows to the list's
+    // parent, registers for WM_ENTRY_ROWS there and for the list's "getDispInfoCallback" and
+    // "columnClickCallback". False when the list has no parent. Must outlive the parent's
+    // window, which keeps the registrations.
     bool attach(ListView* list);
     // No rows, ordered by name, without a sort arrow.
     void clear();
-    // Takes rows only from this scan thread from now on; 0, the start value, takes any.
-    void setScanThread(DWORD threadId) { scanThread = threadId; }
-    // Tells the list how many rows there are and redraws it.
+    // Takes rows only from the scan with this serial number from now on; rows waiting from any
+    // other are freed. Once that scan's last rows are in, sends WM_ENTRY_SCAN_END to the list's
+    // parent with the ZipFileParser::ScanEnd value and the serial number.
+    void follow(unsigned serial);
+    // Tells the list how many rows there are; redraws the rows in view if they changed.
     void refresh();
 
+    // Where scans leave their rows; null before attach.
+    const std::shared_ptr<EntryRowMailbox>& getMailbox() const { return mailbox; }
     const EntryTable& getTable() const { return table; }
 
 private:
     LRESULT onEntryRows(Event& event);
+    static void CALLBACK onLookTimer(HWND window, UINT message, UINT_PTR id, DWORD time);
+    // Moves what waits in the mailbox into the table, tells the list when it is time, and keeps
+    // the look timer running exactly as long as rows may still come or wait to be shown.
+    void takeRows();
+    // The rows in the list's view, by their index in the table's rows.
+    std::vector<int> rowsInView() const;
     void getDispInfo(Action& action);
     void columnClick(Action& action);
     // Marks the clicked column's header with the order's arrow and clears the others.
     void showSortArrow();
 
     ListView* listView = nullptr;
+    HWND receiver = nullptr;
+    std::shared_ptr<EntryRowMailbox> mailbox;
     EntryTable table;
-    DWORD scanThread = 0;
+    // The row count the list was last told, when, and the rows it then had in view.
+    int shownCount = 0;
+    DWORD lastRefresh = 0;
+    std::vector<int> shownInView;
+    bool looking = false;
     // The column last clicked since the last clear, or -1.
     int clickedColumn = -1;
 };

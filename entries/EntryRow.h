@@ -1,5 +1,5 @@
-// One row of the entry list as a scan thread makes it, and the messages that carry rows from the
-// scan thread to the window that shows them.
+// One row of the entry list as a scan thread makes it, and the messages that tell the window
+// that shows them about rows and the scan's end.
 #pragma once
 
 #include <windows.h>
@@ -11,11 +11,11 @@
 
 namespace KAV {
 
-// Sent by a scan thread to the list's parent; wParam is the scan thread's id, lParam an
-// EntryBatch* whose rows the receiver moves out before the send returns.
+// Posted to the list's parent when rows wait in its mailbox and the window is not already coming
+// for them; no parameters.
 constexpr UINT WM_ENTRY_ROWS = 3036;
-// Sent by a scan thread once its walk has ended; wParam is the ZipFileParser::ScanEnd value,
-// lParam the scan thread's id.
+// Sent by the entry list to its parent, on the parent's thread, once the followed scan's last rows
+// are in the table; wParam is the ZipFileParser::ScanEnd value, lParam the scan's serial number.
 constexpr UINT WM_ENTRY_SCAN_END = 3037;
 
 // The shell's type name for one kind of entry and the name's sort key; rows of a kind share it.
@@ -44,7 +44,8 @@ struct EntryRow {
 
 using EntryBatch = std::vector<EntryRow>;
 
-// The sort key of `text` in the user's locale, with no flags.
+// The sort key of `text` in the user's locale, with no flags; one call to the locale when the key
+// fits a buffer on the stack.
 std::string makeSortKey(const wchar_t* text);
 
 } // namespace KAV

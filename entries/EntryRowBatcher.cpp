@@ -1,5 +1,7 @@
 #include "entries/EntryRowBatcher.h"
 
+#include "entries/EntryRowMailbox.h"
+
 namespace KAV {
 
 void EntryRowBatcher::add(EntryRow&& row) {
@@ -7,18 +9,18 @@ void EntryRowBatcher::add(EntryRow&& row) {
         batchStarted = GetTickCount();
     }
     batch.push_back(std::move(row));
-    if (batch.size() >= batchRows || GetTickCount() - batchStarted >= batchMilliseconds) {
+    const std::size_t full = firstHandedOver ? batchRows : firstBatchRows;
+    if (batch.size() >= full || GetTickCount() - batchStarted >= batchMilliseconds) {
         flush();
     }
 }
 
 void EntryRowBatcher::flush() {
     if (!batch.empty()) {
-        SendMessageW(receiver, WM_ENTRY_ROWS, GetCurrentThreadId(),
-                     reinterpret_cast<LPARAM>(&batch));
+        mailbox->deliver(serial, batch);
+        firstHandedOver = true;
+        batch.reserve(batchRows);
     }
-    // A receiver that is gone, or refused the batch, took nothing; the rows are dropped.
-    batch.clear();
 }
 
 } // namespace KAV

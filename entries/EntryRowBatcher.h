@@ -1,29 +1,37 @@
-// Gathers a scan's rows and hands them to the window that shows them a batch at a time, so that a
-// row costs no message of its own and the first rows still show at once.
+// Gathers a scan's rows and leaves them in the window's mailbox a batch at a time, so that a row
+// costs no hand-over of its own and the first rows still show at once.
 #pragma once
 
 #include "entries/EntryRow.h"
 
 #include <cstddef>
+#include <memory>
 
 namespace KAV {
 
+class EntryRowMailbox;
+
 class EntryRowBatcher {
 public:
+    // Small, so that the list has rows to show as soon as the scan starts.
+    static constexpr std::size_t firstBatchRows = 256;
     static constexpr std::size_t batchRows = 4096;
     static constexpr DWORD batchMilliseconds = 100;
 
-    explicit EntryRowBatcher(HWND receiver) : receiver(receiver) {}
+    EntryRowBatcher(std::shared_ptr<EntryRowMailbox> mailbox, unsigned serial)
+        : mailbox(std::move(mailbox)), serial(serial) {}
 
     // Hands the batch over once it is full or its first row waited long enough.
     void add(EntryRow&& row);
-    // Hands over what is gathered (sent: the receiver has taken the rows when this returns).
+    // Hands over what is gathered.
     void flush();
 
 private:
-    HWND receiver;
+    std::shared_ptr<EntryRowMailbox> mailbox;
+    unsigned serial;
     EntryBatch batch;
     DWORD batchStarted = 0;
+    bool firstHandedOver = false;
 };
 
 } // namespace KAV

@@ -1,15 +1,15 @@
 #include "entries/KavZipFileParser.h"
 
-#include "controls/ListView.h"
+#include "entries/EntryList.h"
 #include "zip/DosDateTime.h"
 
 #include <utility>
 
 namespace KAV {
 
-KavZipFileParser::KavZipFileParser(ListView* listView, SystemImageList* imageList)
-    : listView(listView), imageList(imageList), receiver(GetParent(listView->getHwnd())),
-      types(imageList), batcher(receiver) {}
+KavZipFileParser::KavZipFileParser(EntryList* entryList, SystemImageList* imageList)
+    : imageList(imageList), mailbox(entryList->getMailbox()),
+      serial(EntryRowMailbox::newSerial()), types(imageList), batcher(mailbox, serial) {}
 
 void KavZipFileParser::onEntry(const ZipEntry& entry) {
     EntryRow row;
@@ -29,7 +29,7 @@ void KavZipFileParser::onFolder(const ZipEntry& entry) {
 
 void KavZipFileParser::onScanEnd(ScanEnd how) {
     batcher.flush();
-    SendMessageW(receiver, WM_ENTRY_SCAN_END, static_cast<WPARAM>(how), GetCurrentThreadId());
+    mailbox->end(serial, how);
 }
 
 void KavZipFileParser::addRow(EntryRow& row, const ZipEntry& entry) {

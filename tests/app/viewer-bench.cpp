@@ -1,7 +1,9 @@
 // viewer-bench ARCHIVE: opens the archive in the real main window and reports, one "key value"
 // line each: milliseconds from openFile to the last row listed and painted, to the first row
-// shown, the longest wait between two row updates, a sort of every row by size, the longest time
-// the window took to answer a message from another process, and the peak memory in MB.
+// count shown, to the first paint that asks for row 0's text, the longest wait between two row
+// updates, the longest delay of a message posted every 50 ms from another thread while the rows
+// arrive, a sort of every row by size, the longest time the window took to answer a message from
+// another process, and the peak memory in MB.
 #include "app/VedUzoDizuVurere.h"
 #include "tests/app/ViewerProbe.h"
 #include "window/Application.h"
@@ -18,6 +20,10 @@ namespace {
 
 constexpr int summaryPart = 1;
 constexpr int sizeColumn = 4;
+// Posted to the viewer's window by the ticker thread; lParam is the milliseconds since the
+// listing began at the post.
+constexpr UINT tickMessage = WM_APP + 13;
+constexpr DWORD tickInterval = 50;
 
 double now() {
     static LARGE_INTEGER frequency = [] {
@@ -37,6 +43,65 @@ bool summaryShown(KAV::VedUzoDizuVurere& viewer) {
 
 int rows(KAV::VedUzoDizuVurere& viewer) {
     return static_cast<int>(SendMessageW(viewer.getListView().getHwnd(), LVM_GETITEMCOUNT, 0, 0));
+}
+
+// What the hooks and the ticker share with the measuring loop, all on the window's thread except
+// `ticking` and `started`.
+struct Watch {
+    HWND list = nullptr;
+    // Paints of the list under way: dispatched by the loop or sent by an UpdateWindow.
+    int listPaints = 0;
+    double rowZeroPainted = 0;
+    double started = 0;
+    volatile bool ticking = false;
+    HWND window = nullptr;
+};
+
+Watch watch;
+
+void noteRowZeroAsked(const CWPSTRUCT& call) {
+    if (call.message != WM_NOTIFY || watch.listPaints == 0 || watch.rowZeroPainted != 0) {
+        return;
+    }
+    const auto* info = reinterpret_cast<const NMLVDISPINFOW*>(call.lParam);
+    if (info->hdr.hwndFrom == watch.list && info->hdr.code == LVN_GETDISPINFOW &&
+        info->item.iItem == 0 && (info->item.mask & LVIF_TEXT) != 0) {
+        watch.rowZeroPainted = now();
+    }
+}
+
+LRESULT CALLBACK watchSent(int code, WPARAM wParam, LPARAM lParam) {
+    const auto& call = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION) {
+        watch.listPaints += call.message == WM_PAINT && call.hwnd == watch.list ? 1 : 0;
+        noteRowZeroAsked(call);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK watchReturned(int code, WPARAM wParam, LPARAM lParam) {
+    const auto& call = *reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && call.message == WM_PAINT && call.hwnd == watch.list) {
+        --watch.listPaints;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+DWORD WINAPI tick(void*) {
+    while (watch.ticking) {
+        PostMessageW(watch.window, tickMessage, 0, static_cast<LPARAM>(now() - watch.started));
+        Sleep(tickInterval);
+    }
+    return 0;
+}
+
+// Dispatches one message, counting the list's paints it holds.
+void dispatch(MSG& message) {
+    const bool listPaint = message.message == WM_PAINT && message.hwnd == watch.list;
+    watch.listPaints += listPaint ? 1 : 0;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+    watch.listPaints -= listPaint ? 1 : 0;
 }
 
 void dispatchWaiting() {
@@ -68,11 +133,20 @@ void report(const char* key, double value) {
 }
 
 void measure(KAV::VedUzoDizuVurere& viewer, const wchar_t* archive) {
+    watch.list = viewer.getListView().getHwnd();
+    watch.window = viewer.getHwnd();
+    HHOOK sent = SetWindowsHookExW(WH_CALLWNDPROC, watchSent, nullptr, GetCurrentThreadId());
+    HHOOK returned =
+        SetWindowsHookExW(WH_CALLWNDPROCRET, watchReturned, nullptr, GetCurrentThreadId());
     const double opened = now();
+    watch.started = opened;
+    watch.ticking = true;
+    HANDLE ticker = CreateThread(nullptr, 0, tick, nullptr, 0, nullptr);
     viewer.openFile(archive);
     double firstRow = 0;
     double lastChange = opened;
     double longestGap = 0;
+    double longestTick = 0;
     int shown = 0;
     // The row count is looked at after every message, since rows keep the queue busy.
     MSG message;
@@ -81,8 +155,10 @@ void measure(KAV::VedUzoDizuVurere& viewer, const wchar_t* archive) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
             continue;
         }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        if (message.message == tickMessage) {
+            longestTick = std::max(longestTick, now() - opened - message.lParam);
+        }
+        dispatch(message);
         const int count = rows(viewer);
         if (count != shown) {
             const double changed = now();
@@ -94,8 +170,15 @@ void measure(KAV::VedUzoDizuVurere& viewer, const wchar_t* archive) {
     }
     UpdateWindow(viewer.getListView().getHwnd());
     report("listed_ms", now() - opened);
+    watch.ticking = false;
+    WaitForSingleObject(ticker, INFINITE);
+    CloseHandle(ticker);
+    UnhookWindowsHookEx(sent);
+    UnhookWindowsHookEx(returned);
     report("first_rows_ms", firstRow);
+    report("first_paint_ms", watch.rowZeroPainted != 0 ? watch.rowZeroPainted - opened : -1);
     report("longest_update_gap_ms", longestGap);
+    report("longest_posted_delay_ms", longestTick);
     std::printf("rows %d\n", rows(viewer));
 
     const double sortStarted = now();

@@ -26,17 +26,18 @@ const KAV::ListViewColumn entryColumns[entryListColumns] = {
     {L"Size", LVCFMT_RIGHT, 90},        {L"Packed", LVCFMT_RIGHT, 90},
 };
 
-// Dispatches this thread's messages, the scan thread's sends among them, until `thread` ends.
-bool dispatchUntilEnded(HANDLE thread) {
+// Dispatches this thread's messages until `thread` ends, or with no thread until `done` holds.
+template <class Condition> bool dispatchUntil(HANDLE thread, Condition done) {
     const DWORD started = GetTickCount();
-    for (;;) {
+    const DWORD handles = thread != nullptr ? 1 : 0;
+    while (!done()) {
         const DWORD waited = GetTickCount() - started;
         if (waited >= hangGuardMilliseconds) {
             return false;
         }
-        const DWORD woken = MsgWaitForMultipleObjects(1, &thread, FALSE,
+        const DWORD woken = MsgWaitForMultipleObjects(handles, &thread, FALSE,
                                                       hangGuardMilliseconds - waited, QS_ALLINPUT);
-        if (woken == WAIT_OBJECT_0) {
+        if (woken == WAIT_OBJECT_0 && handles == 1) {
             return true;
         }
         MSG message;
@@ -45,6 +46,7 @@ bool dispatchUntilEnded(HANDLE thread) {
             DispatchMessageW(&message);
         }
     }
+    return true;
 }
 
 } // namespace
@@ -83,7 +85,7 @@ EntryListFrame::~EntryListFrame() {
 }
 
 LRESULT EntryListFrame::onScanEnd(KAV::Event& event) {
-    if (static_cast<DWORD>(event.lParam) != followedThread) {
+    if (static_cast<unsigned>(event.lParam) != followedSerial) {
         return 0;
     }
     scanEnded = GetTickCount();
@@ -101,7 +103,7 @@ bool EntryListFrame::scanTogether(const std::vector<std::wstring>& paths, std::s
     std::vector<HANDLE> threads;
     bool loaded = true;
     for (const std::wstring& path : paths) {
-        parsers.push_back(std::make_unique<KAV::KavZipFileParser>(&list, &images));
+        parsers.push_back(std::make_unique<KAV::KavZipFileParser>(&entries, &images));
         try {
             parsers.back()->load(path.c_str());
         } catch (int) {
@@ -113,10 +115,11 @@ bool EntryListFrame::scanTogether(const std::vector<std::wstring>& paths, std::s
         loaded = loaded && threads.back() != nullptr;
     }
     bool ended = loaded;
+    const int endsBefore = endCount;
     if (loaded) {
-        followedThread = parsers[followed]->getThreadId();
+        followedSerial = parsers[followed]->getSerial();
         entries.clear();
-        entries.setScanThread(followedThread);
+        entries.follow(followedSerial);
         scanStarted = GetTickCount();
         for (auto& parser : parsers) {
             ended = parser.release()->start() != resumeFailed && ended;
@@ -125,11 +128,12 @@ bool EntryListFrame::scanTogether(const std::vector<std::wstring>& paths, std::s
     parsers.clear();
     for (HANDLE thread : threads) {
         if (thread != nullptr) {
-            ended = ended && dispatchUntilEnded(thread);
+            ended = ended && dispatchUntil(thread, [] { return false; });
             CloseHandle(thread);
         }
     }
-    return ended;
+    // The followed scan's last rows and its end reach the list after its thread has gone.
+    return ended && dispatchUntil(nullptr, [&] { return endCount > endsBefore; });
 }
 
 std::vector<ListedRow> EntryListFrame::rows() const {

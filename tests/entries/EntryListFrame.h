@@ -39,11 +39,12 @@ public:
     ~EntryListFrame() override;
 
     // Loads and starts a scan of the archive into the list, and dispatches this thread's messages
-    // until the scan thread has ended; false when the load fails or the scan does not end.
+    // until the scan thread has ended and the list has taken its end; false when the load fails or
+    // the scan does not end.
     bool scan(const std::wstring& path);
     // Loads and starts scans of all the archives at once into the list, which follows only the
     // one at `followed`, as the program follows the archive opened last; dispatches until every
-    // scan thread has ended.
+    // scan thread has ended and the list has taken the followed scan's end.
     bool scanTogether(const std::vector<std::wstring>& paths, std::size_t followed);
     // Every row, top to bottom: cells and icon from the list, item data from the program's rows.
     std::vector<ListedRow> rows() const;
@@ -74,7 +75,7 @@ private:
     std::unique_ptr<KAV::Composite> frame;
     std::optional<KAV::ZipFileParser::ScanEnd> lastEnd;
     int endCount = 0;
-    DWORD followedThread = 0;
+    unsigned followedSerial = 0;
     DWORD scanStarted = 0;
     DWORD scanEnded = 0;
 };
