@@ -22,7 +22,10 @@ using ScanEnd = KAV::ZipFileParser::ScanEnd;
 class ListingParser : public KAV::ZipFileParser {
 public:
     explicit ListingParser(ScanEnd& outcome) : outcome(outcome) {}
-    void onScanEnd(ScanEnd how) override { outcome = how; }
+    void onScanEnd(ScanEnd how) override {
+        ZipFileParser::onScanEnd(how);
+        outcome = how;
+    }
 
 private:
     ScanEnd& outcome;

@@ -414,7 +414,6 @@ void ZipFileParser::scanEndOfCentralDirectory() {
     EndOfCentralDirectory record;
     readEndOfCentralDirectory(bytes, record);
     bytes.skip(record.commentLength);
-    StandardOutput::write("Completed\n");
     running = false;
 }
 
@@ -440,6 +439,10 @@ void ZipFileParser::onFolder(const ZipEntry& entry) {
     StandardOutput::write(line.c_str());
 }
 
-void ZipFileParser::onScanEnd(ScanEnd) {}
+void ZipFileParser::onScanEnd(ScanEnd how) {
+    if (how == ScanEnd::complete) {
+        StandardOutput::write("Completed\n");
+    }
+}
 
 } // namespace KAV

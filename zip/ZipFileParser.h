@@ -44,7 +44,8 @@ public:
     // only for the call. The base hooks print the entry's line.
     virtual void onEntry(const ZipEntry& entry);
     virtual void onFolder(const ZipEntry& entry);
-    // Called once the walk has ended, before the object deletes itself; the base does nothing.
+    // Called once the walk has ended, before the object deletes itself; the base closes its
+    // listing with "Completed" when the walk reached the end-of-central-directory record.
     virtual void onScanEnd(ScanEnd how);
 
     // The archive's prefix, end records and comment, as far as the scan has read them; whole

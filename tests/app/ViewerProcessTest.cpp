@@ -57,12 +57,18 @@ HWND fileNameBox(HWND dialog) {
 // The running viewer, closed and waited for at the end of its case.
 class Viewer {
 public:
-    explicit Viewer(const std::wstring& arguments) {
+    // With `output`, the program's standard output and error go to that handle.
+    explicit Viewer(const std::wstring& arguments, HANDLE output = nullptr) {
         std::wstring line = L"\"" + programFolder() + L"\\VedUzoDizuVurere.exe\" " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                 &startup, &process) != 0;
+        if (output != nullptr) {
+            startup.dwFlags = STARTF_USESTDHANDLES;
+            startup.hStdOutput = output;
+            startup.hStdError = output;
+        }
+        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, output != nullptr, 0,
+                                 nullptr, nullptr, &startup, &process) != 0;
         if (started) {
             window = ViewerProbe::waitForWindow(process.dwProcessId, startTimeout);
         }
@@ -118,6 +124,30 @@ TEST(ViewerProcess, OpensTheArchiveNamedOnItsCommandLine) {
     EXPECT_EQ(viewer.closeAndWait(), 1);
     DeleteFileW(archive.c_str());
     RemoveDirectoryW(folder.c_str());
+}
+
+TEST(ViewerProcess, WritesNothingToItsStandardOutput) {
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE reader = nullptr;
+    HANDLE writer = nullptr;
+    ASSERT_TRUE(CreatePipe(&reader, &writer, &inherited, 1 << 16));
+    SetHandleInformation(reader, HANDLE_FLAG_INHERIT, 0);
+    {
+        Viewer viewer(L"\"" + fixture(L"infozip-folders.zip") + L"\"", writer);
+        CloseHandle(writer);
+        ASSERT_NE(viewer.window, nullptr);
+        EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout),
+                  L"2 files, 2 folders, 2.3 KB");
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
+    std::string written;
+    char buffer[256];
+    DWORD got = 0;
+    while (ReadFile(reader, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        written.append(buffer, got);
+    }
+    CloseHandle(reader);
+    EXPECT_EQ(written, "");
 }
 
 TEST(ViewerProcess, OpensAnArchiveThroughFileOpen) {

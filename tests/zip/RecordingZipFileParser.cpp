@@ -71,6 +71,7 @@ void RecordingZipFileParser::onFolder(const KAV::ZipEntry& entry) {
 }
 
 void RecordingZipFileParser::onScanEnd(ScanEnd how) {
+    ZipFileParser::onScanEnd(how);
     report->scanEnds.push_back(how);
     report->facts = getArchiveFacts();
     report->scanEndThreadId = GetCurrentThreadId();
