@@ -25,7 +25,7 @@ constexpr int smallestRestoredSide = 100;
 
 const ListViewColumn entryColumns[] = {
     {L"Filename", LVCFMT_LEFT, 440},    {L"Enc", LVCFMT_CENTER, 50},
-    {L"LastModifed", LVCFMT_LEFT, 110}, {L"Type", LVCFMT_LEFT, 120},
+    {L"LastModified", LVCFMT_LEFT, 110}, {L"Type", LVCFMT_LEFT, 120},
     {L"Size", LVCFMT_RIGHT, 90},        {L"Packed", LVCFMT_RIGHT, 90},
 };
 
@@ -78,7 +78,12 @@ void VedUzoDizuVurere::createList() {
     SendMessageW(listView.getHwnd(), LVM_SETIMAGELIST, LVSIL_SMALL,
                  reinterpret_cast<LPARAM>(imageList.getHandle()));
     listView.setColumns(entryColumns, EntryTable::columnCount);
+    // A click anywhere on a row selects it, as in the shell's details view.
+    SendMessageW(listView.getHwnd(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
+                 LVS_EX_FULLROWSELECT);
     entryList.attach(&listView);
+    // The list has the focus the first time the window is activated.
+    focusedChild = listView.getHwnd();
 }
 
 void VedUzoDizuVurere::addCommands() {

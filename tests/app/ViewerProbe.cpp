@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace ViewerProbe {
@@ -124,6 +126,88 @@ double longestAnswer(HWND window) {
     }
     CloseHandle(ready);
     return longest;
+}
+
+LRESULT sendWithBuffer(HWND window, UINT message, WPARAM wParam, void* data, std::size_t size) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (process == nullptr) {
+        return 0;
+    }
+    LRESULT result = 0;
+    void* remote = VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    if (remote != nullptr && WriteProcessMemory(process, remote, data, size, nullptr)) {
+        result = SendMessageW(window, message, wParam, reinterpret_cast<LPARAM>(remote));
+        ReadProcessMemory(process, remote, data, size, nullptr);
+    }
+    if (remote != nullptr) {
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return result;
+}
+
+bool xdotool(const std::string& arguments) {
+    // Wine starts a Unix program named by its path, but gives no handle to wait on: the shell
+    // leaves xdotool's exit status in a file, which is waited for instead.
+    static int runs = 0;
+    const std::string marker =
+        "/tmp/kav-xdotool-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
+    std::string line = "/bin/sh -c \"/usr/bin/xdotool " + arguments + "; echo $? >" + marker +
+                       ".part && mv " + marker + ".part " + marker + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        return false;
+    }
+    const std::string windowsMarker = "Z:" + marker;
+    const bool ended = poll(answerTimeout, [&] {
+        return GetFileAttributesA(windowsMarker.c_str()) != INVALID_FILE_ATTRIBUTES;
+    });
+    char status[8] = {};
+    FILE* file = std::fopen(windowsMarker.c_str(), "r");
+    if (file != nullptr) {
+        std::fgets(status, sizeof status, file);
+        std::fclose(file);
+    }
+    DeleteFileA(windowsMarker.c_str());
+    return ended && status[0] == '0';
+}
+
+bool clickAt(HWND window, POINT client, int button) {
+    ClientToScreen(window, &client);
+    return xdotool("mousemove " + std::to_string(client.x) + " " + std::to_string(client.y) +
+                   " click " + std::to_string(button));
+}
+
+int focusedRow(HWND list) {
+    return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
+}
+
+std::vector<int> selectedRows(HWND list) {
+    std::vector<int> rows;
+    int row = -1;
+    while ((row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, row, LVNI_SELECTED))) >=
+           0) {
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+RECT cellRect(HWND list, int row, int column) {
+    RECT rect{};
+    rect.top = column;
+    rect.left = column == 0 ? LVIR_LABEL : LVIR_BOUNDS;
+    sendWithBuffer(list, LVM_GETSUBITEMRECT, row, &rect, sizeof rect);
+    return rect;
+}
+
+POINT middle(const RECT& rect) {
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
 bool answers(HWND window) {

@@ -189,6 +189,49 @@ TEST(ViewerProcess, HelpVersionStaysOnScreenOncePainted) {
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
+HWND listOf(const Viewer& viewer) {
+    return ViewerProbe::findChild(viewer.window, WC_LISTVIEWW);
+}
+
+// Presses the key and waits until the viewer has handled it.
+void press(const Viewer& viewer, const char* key) {
+    ASSERT_TRUE(ViewerProbe::xdotool(std::string("key ") + key));
+    ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+}
+
+TEST(ViewerProcess, ArrowKeysMoveInTheListRightAfterAStartAndAfterAnotherWindow) {
+    Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    const HWND list = listOf(viewer);
+    press(viewer, "Down");
+    press(viewer, "Down");
+    EXPECT_EQ(ViewerProbe::focusedRow(list), 1);
+    EXPECT_EQ(ViewerProbe::selectedRows(list), std::vector<int>{1});
+    // Another window of the program takes the focus; the list gets it back afterwards.
+    PostMessageW(viewer.window, WM_COMMAND, 111, 0);
+    HWND popup = ViewerProbe::waitForProcessWindow(viewer.process.dwProcessId, L"#32770", nullptr,
+                                                   startTimeout);
+    ASSERT_NE(popup, nullptr);
+    SendMessageW(popup, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+    press(viewer, "Down");
+    EXPECT_EQ(ViewerProbe::focusedRow(list), 2);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+TEST(ViewerProcess, AClickOnASizeCellSelectsItsRow) {
+    Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    const HWND list = listOf(viewer);
+    constexpr int sizeColumn = 4;
+    ASSERT_TRUE(ViewerProbe::clickAt(list, ViewerProbe::middle(ViewerProbe::cellRect(list, 3, sizeColumn))));
+    ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+    EXPECT_EQ(ViewerProbe::selectedRows(list), std::vector<int>{3});
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
 TEST(ViewerProcess, ExitsPromptlyWhenClosedDuringAScan) {
     std::vector<ZipTesting::CentralRecord> records;
     for (int number = 0; number < 100000; ++number) {
