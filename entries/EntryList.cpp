@@ -50,6 +50,9 @@ bool EntryList::attach(ListView* list) {
     parent->getHandlers().add(WM_ENTRY_ROWS, this, eventHandler(&EntryList::onEntryRows));
     list->addCallback(Key::getDispInfoCallback, this, callbackHandler(&EntryList::getDispInfo), 0);
     list->addCallback(Key::columnClickCallback, this, callbackHandler(&EntryList::columnClick), 0);
+    list->addCallback(Key::itemChangedCallback, this, callbackHandler(&EntryList::itemChanged), 0);
+    list->addCallback(Key::stateRangeChangedCallback, this,
+                      callbackHandler(&EntryList::stateRangeChanged), 0);
     return true;
 }
 
@@ -70,6 +73,7 @@ void EntryList::refresh() {
     SendMessageW(list, LVM_SETITEMCOUNT, table.size(), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
     shownCount = table.size();
     lastRefresh = GetTickCount();
+    applySelection();
     std::vector<int> inView = rowsInView();
     if (inView != shownInView) {
         InvalidateRect(list, nullptr, FALSE);
@@ -109,6 +113,9 @@ void EntryList::takeRows() {
     if (table.size() != shownCount &&
         (firstRows || delivery.end || GetTickCount() - lastRefresh >= refreshMilliseconds)) {
         refresh();
+    } else if (!delivery.batches.empty()) {
+        // New rows moved the others: the selection goes with its entries.
+        applySelection();
     }
     // The mailbox announces the next rows itself only when this is the window's last look.
     const bool lookAgain = unshown || !delivery.empty();
@@ -146,6 +153,60 @@ void EntryList::columnClick(Action& action) {
     table.sortBy(column, descending);
     showSortArrow();
     refresh();
+}
+
+void EntryList::itemChanged(Action& action) {
+    const auto* change = reinterpret_cast<NMLISTVIEW*>(action.event->lParam);
+    if (applying || (change->uChanged & LVIF_STATE) == 0) {
+        return;
+    }
+    const UINT changed = change->uNewState ^ change->uOldState;
+    if ((changed & LVIS_SELECTED) != 0) {
+        table.select(change->iItem, change->iItem, (change->uNewState & LVIS_SELECTED) != 0);
+    }
+    if ((change->uNewState & LVIS_FOCUSED) != 0 && change->iItem >= 0) {
+        table.focus(change->iItem);
+    } else if ((changed & LVIS_FOCUSED) != 0 && table.focusedPosition() == change->iItem) {
+        table.focus(-1);
+    }
+}
+
+void EntryList::stateRangeChanged(Action& action) {
+    const auto* change = reinterpret_cast<NMLVODSTATECHANGE*>(action.event->lParam);
+    if (!applying && ((change->uNewState ^ change->uOldState) & LVIS_SELECTED) != 0) {
+        table.select(change->iFrom, change->iTo, (change->uNewState & LVIS_SELECTED) != 0);
+    }
+}
+
+void EntryList::applySelection() {
+    const int focused = table.focusedPosition();
+    if (table.getSelectedCount() == 0 && focused < 0) {
+        return;
+    }
+    const HWND list = listView->getHwnd();
+    applying = true;
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED;
+    SendMessageW(list, LVM_SETITEMSTATE, -1, reinterpret_cast<LPARAM>(&state));
+    // Mostly selected: all at once, then the few that are not.
+    const bool mostly = table.getSelectedCount() > table.size() / 2;
+    if (mostly) {
+        state.state = LVIS_SELECTED;
+        SendMessageW(list, LVM_SETITEMSTATE, -1, reinterpret_cast<LPARAM>(&state));
+    }
+    state.state = mostly ? 0 : LVIS_SELECTED;
+    for (int position = 0; position < shownCount; ++position) {
+        if (table.isSelected(position) != mostly) {
+            SendMessageW(list, LVM_SETITEMSTATE, position, reinterpret_cast<LPARAM>(&state));
+        }
+    }
+    if (focused >= 0 && focused < shownCount) {
+        state.state = state.stateMask = LVIS_FOCUSED;
+        SendMessageW(list, LVM_SETITEMSTATE, focused, reinterpret_cast<LPARAM>(&state));
+        SendMessageW(list, LVM_SETSELECTIONMARK, 0, focused);
+        SendMessageW(list, LVM_ENSUREVISIBLE, focused, FALSE);
+    }
+    applying = false;
 }
 
 void EntryList::showSortArrow() {

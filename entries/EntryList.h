@@ -62,6 +62,12 @@ private:
     std::vector<int> rowsInView() const;
     void getDispInfo(Action& action);
     void columnClick(Action& action);
+    // Keep the table's selection and focus as the list changes them.
+    void itemChanged(Action& action);
+    void stateRangeChanged(Action& action);
+    // Shows the table's selection and focus at the entries' current positions, as far as the
+    // list's row count reaches, and keeps the focused row in view.
+    void applySelection();
     // Marks the clicked column's header with the order's arrow and clears the others.
     void showSortArrow();
 
@@ -74,6 +80,8 @@ private:
     DWORD lastRefresh = 0;
     std::vector<int> shownInView;
     bool looking = false;
+    // True while applySelection changes the list, whose notifications then say nothing new.
+    bool applying = false;
     // The column last clicked since the last clear, or -1.
     int clickedColumn = -1;
 };

@@ -87,6 +87,9 @@ void EntryTable::clear() {
     order.clear();
     nameRank.clear();
     nameRanksValid = false;
+    selected.clear();
+    selectedCount = 0;
+    focusedRow = -1;
     sortColumn = nameColumn;
     descending = false;
     fileCount = 0;
@@ -108,6 +111,7 @@ void EntryTable::append(EntryBatch& batch) {
     }
     batch.clear();
     nameRank.resize(rows.size());
+    selected.resize(rows.size());
     nameRanksValid = false;
     // Only the new rows are sorted; one merge puts them among the others.
     auto compare = [this](int left, int right) { return precedes(left, right); };
@@ -138,6 +142,32 @@ void EntryTable::sortBy(int column, bool descendingOrder) {
     }
     sortColumn = column;
     descending = descendingOrder;
+}
+
+void EntryTable::select(int first, int last, bool on) {
+    if (first < 0 && last < 0) {
+        first = 0;
+        last = size() - 1;
+    }
+    first = std::max(first, 0);
+    last = std::min(last, size() - 1);
+    for (int position = first; position <= last; ++position) {
+        char& flag = selected[order[position]];
+        selectedCount += (on ? 1 : 0) - (flag != 0 ? 1 : 0);
+        flag = on ? 1 : 0;
+    }
+}
+
+void EntryTable::focus(int position) {
+    focusedRow = position >= 0 && position < size() ? order[position] : -1;
+}
+
+int EntryTable::focusedPosition() const {
+    if (focusedRow < 0) {
+        return -1;
+    }
+    const auto place = std::find(order.begin(), order.end(), focusedRow);
+    return place != order.end() ? static_cast<int>(place - order.begin()) : -1;
 }
 
 const std::vector<int>& EntryTable::nameRanks() {

@@ -30,6 +30,17 @@ public:
     // the table.
     void cellText(int position, int column, wchar_t* buffer, int capacity) const;
 
+    // The selection and the focused row belong to the entries, whatever their positions: they
+    // follow them through sorts and new rows. Positions from `first` to `last` (inclusive) are
+    // selected or not; -1 for both means every row.
+    void select(int first, int last, bool selected);
+    // The row at `position` has the focus, or none has for -1.
+    void focus(int position);
+    // The focused row's place in the current order; -1 for none.
+    int focusedPosition() const;
+    int getSelectedCount() const { return selectedCount; }
+    bool isSelected(int position) const { return selected[order[position]] != 0; }
+
     int getSortColumn() const { return sortColumn; }
     bool isDescending() const { return descending; }
     int getFileCount() const { return fileCount; }
@@ -51,6 +62,11 @@ private:
     // By index into `rows`; valid until rows are added while the order is not by name.
     std::vector<int> nameRank;
     bool nameRanksValid = false;
+    // By index into `rows`: non-zero for a selected row.
+    std::vector<char> selected;
+    int selectedCount = 0;
+    // Index into `rows`, or -1.
+    int focusedRow = -1;
     int sortColumn = nameColumn;
     bool descending = false;
     int fileCount = 0;

@@ -11,6 +11,7 @@ namespace ViewerProbe {
 namespace {
 
 constexpr DWORD pollInterval = 20;
+constexpr int cellCapacity = 1024;
 constexpr int summaryPart = 1;
 constexpr DWORD pingInterval = 5;
 // A window that takes longer than this is taken for hung (or gone).
@@ -178,10 +179,50 @@ bool xdotool(const std::string& arguments) {
     return ended && status[0] == '0';
 }
 
-bool clickAt(HWND window, POINT client, int button) {
+bool clickAt(HWND window, POINT client, int button, const char* modifier) {
     ClientToScreen(window, &client);
-    return xdotool("mousemove " + std::to_string(client.x) + " " + std::to_string(client.y) +
-                   " click " + std::to_string(button));
+    const std::string click = "click " + std::to_string(button);
+    return xdotool("mousemove " + std::to_string(client.x) + " " + std::to_string(client.y) + " " +
+                   (modifier != nullptr ? std::string("keydown ") + modifier + " " + click +
+                                              " keyup " + modifier
+                                        : click));
+}
+
+bool clickHeaderItem(HWND list, int column) {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    RECT item{};
+    sendWithBuffer(header, HDM_GETITEMRECT, column, &item, sizeof item);
+    return clickAt(header, middle(item));
+}
+
+std::wstring cellText(HWND list, int row, int column) {
+    // The item record and its text buffer, one block in the list's process.
+    struct Request {
+        LVITEMW item;
+        wchar_t text[cellCapacity];
+    };
+    DWORD processId = 0;
+    GetWindowThreadProcessId(list, &processId);
+    HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (process == nullptr) {
+        return {};
+    }
+    auto* remote = static_cast<Request*>(
+        VirtualAllocEx(process, nullptr, sizeof(Request), MEM_COMMIT, PAGE_READWRITE));
+    Request request{};
+    if (remote != nullptr) {
+        request.item.iSubItem = column;
+        request.item.pszText = remote->text;
+        request.item.cchTextMax = cellCapacity;
+        WriteProcessMemory(process, remote, &request, sizeof request, nullptr);
+        SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&remote->item));
+        ReadProcessMemory(process, remote, &request, sizeof request, nullptr);
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    request.text[cellCapacity - 1] = L'\0';
+    return request.text;
 }
 
 int focusedRow(HWND list) {

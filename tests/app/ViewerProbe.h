@@ -41,8 +41,13 @@ LRESULT sendWithBuffer(HWND window, UINT message, WPARAM wParam, void* data, std
 // Runs xdotool on the display with the arguments (as one command line) and waits for it: real
 // keys and clicks, which go to the window that is active. False when it failed.
 bool xdotool(const std::string& arguments);
-// Moves the pointer to the point of the window's client area and clicks the button there.
-bool clickAt(HWND window, POINT client, int button = 1);
+// Moves the pointer to the point of the window's client area and clicks the button there,
+// holding down the modifier key ("ctrl", "shift") when one is given.
+bool clickAt(HWND window, POINT client, int button = 1, const char* modifier = nullptr);
+// Clicks the list's column header with the mouse.
+bool clickHeaderItem(HWND list, int column);
+// The text of a cell of another process's list.
+std::wstring cellText(HWND list, int row, int column);
 // The list's rows as shown: the focused one (-1 for none) and the selected ones.
 int focusedRow(HWND list);
 std::vector<int> selectedRows(HWND list);

@@ -232,6 +232,38 @@ TEST(ViewerProcess, AClickOnASizeCellSelectsItsRow) {
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
+TEST(ViewerProcess, TheSelectionAndFocusStayWithTheirEntriesAcrossASort) {
+    Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    const HWND list = listOf(viewer);
+    constexpr int sizeColumn = 4;
+    auto clickRow = [&](int row, const char* modifier) {
+        ASSERT_TRUE(ViewerProbe::clickAt(list, ViewerProbe::middle(ViewerProbe::cellRect(list, row, 0)),
+                                         1, modifier));
+        ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+    };
+    clickRow(1, nullptr);
+    clickRow(3, "ctrl");
+    ASSERT_EQ(ViewerProbe::selectedRows(list), (std::vector<int>{1, 3}));
+    ASSERT_EQ(ViewerProbe::cellText(list, 1, 0), L"caf\u00e9.txt");
+    ASSERT_EQ(ViewerProbe::cellText(list, 3, 0), L"docs/long.txt");
+    for (bool descending : {false, true}) {
+        // Two clicks, not a double click.
+        Sleep(descending ? GetDoubleClickTime() + 50 : 0);
+        ASSERT_TRUE(ViewerProbe::clickHeaderItem(list, sizeColumn));
+        ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+        std::vector<std::wstring> names;
+        for (int row : ViewerProbe::selectedRows(list)) {
+            names.push_back(ViewerProbe::cellText(list, row, 0));
+        }
+        EXPECT_EQ(names, descending ? (std::vector<std::wstring>{L"docs/long.txt", L"caf\u00e9.txt"})
+                                    : (std::vector<std::wstring>{L"caf\u00e9.txt", L"docs/long.txt"}));
+        EXPECT_EQ(ViewerProbe::cellText(list, ViewerProbe::focusedRow(list), 0), L"docs/long.txt");
+    }
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
 TEST(ViewerProcess, ExitsPromptlyWhenClosedDuringAScan) {
     std::vector<ZipTesting::CentralRecord> records;
     for (int number = 0; number < 100000; ++number) {

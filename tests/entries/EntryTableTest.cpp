@@ -136,6 +136,45 @@ TEST_P(EntryTableOrderTest, MergesRowsAppendedLaterIntoTheCurrentOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Columns, EntryTableOrderTest, testing::ValuesIn(orderCases));
 
+// The directory places of the selected rows, top to bottom.
+std::vector<int> selectedPlaces(const EntryTable& table) {
+    std::vector<int> places;
+    for (int position = 0; position < table.size(); ++position) {
+        if (table.isSelected(position)) {
+            places.push_back(table.row(position).directoryIndex);
+        }
+    }
+    return places;
+}
+
+TEST(EntryTableTest, TheSelectionAndFocusFollowTheirRowsThroughSortsAndNewRows) {
+    EntryTable table;
+    EntryBatch rows = sampleRows();
+    EntryBatch later(std::make_move_iterator(rows.begin() + 3),
+                     std::make_move_iterator(rows.end()));
+    rows.resize(3);
+    table.append(rows);
+    // By name: a (1), b (0), c (2).
+    table.select(0, 1, true);
+    table.focus(1);
+    table.sortBy(EntryTable::sizeColumn, false);
+    EXPECT_EQ(selectedPlaces(table), (std::vector<int>{1, 0}));
+    EXPECT_EQ(table.row(table.focusedPosition()).directoryIndex, 0);
+    // The folder "d/" comes first by size and moves every other row down.
+    table.append(later);
+    EXPECT_EQ(selectedPlaces(table), (std::vector<int>{1, 0}));
+    EXPECT_EQ(table.getSelectedCount(), 2);
+    EXPECT_EQ(table.row(table.focusedPosition()).directoryIndex, 0);
+    table.select(-1, -1, true);
+    EXPECT_EQ(table.getSelectedCount(), table.size());
+    table.select(0, 0, false);
+    table.select(0, 0, false);
+    EXPECT_EQ(table.getSelectedCount(), table.size() - 1);
+    table.clear();
+    EXPECT_EQ(table.getSelectedCount(), 0);
+    EXPECT_EQ(table.focusedPosition(), -1);
+}
+
 TEST(EntryTableTest, CountsFilesAndFoldersAndAddsUpTheFilesSizes) {
     EntryTable table;
     EntryBatch rows = sampleRows();
