@@ -238,7 +238,7 @@ void EntryTable::cellText(int position, int column, wchar_t* buffer, int capacit
     case packedColumn: {
         const std::uint64_t size =
             column == sizeColumn ? entry.uncompressedSize : entry.compressedSize;
-        copyText(entry.folder ? L"" : std::to_wstring(size).c_str(), buffer, capacity);
+        copyText(entry.folder ? L"" : numbers.format(size).c_str(), buffer, capacity);
         break;
     }
     default:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "entries/EntryRow.h"
+#include "entries/NumberText.h"
 
 #include <cstdint>
 #include <vector>
@@ -56,6 +57,7 @@ private:
     // By name, ties by place in the directory.
     static bool precedesByName(const EntryRow& left, const EntryRow& right);
 
+    NumberText numbers;
     std::vector<EntryRow> rows;
     // Indexes into `rows`, in the order shown.
     std::vector<int> order;

@@ -33,12 +33,11 @@ void KavZipFileParser::onScanEnd(ScanEnd how) {
 }
 
 void KavZipFileParser::addRow(EntryRow& row, const ZipEntry& entry) {
-    wchar_t dateText[dosDateTextSize];
-    writeDosDateText(dateText, entry.dosDate, entry.dosTime);
     row.name = entry.name;
     row.sortKey = makeSortKey(entry.name);
-    row.dateText = dateText;
-    row.time = dosSortTime(entry.dosDate, entry.dosTime);
+    row.dateText = dateTimes.format(entry.dosDate, entry.dosTime);
+    // A date the system cannot show sorts before every real one.
+    row.time = dateTimes.isValidDate(entry.dosDate) ? dosSortTime(entry.dosDate, entry.dosTime) : 0;
     row.directoryIndex = rowCount++;
     batcher.add(std::move(row));
 }

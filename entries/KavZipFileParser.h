@@ -3,6 +3,7 @@
 // list.
 #pragma once
 
+#include "entries/DateTimeText.h"
 #include "entries/EntryRow.h"
 #include "entries/EntryRowBatcher.h"
 #include "entries/EntryRowMailbox.h"
@@ -39,6 +40,7 @@ private:
     std::shared_ptr<EntryRowMailbox> mailbox;
     unsigned serial;
     ShellTypeCache types;
+    DateTimeText dateTimes;
     EntryRowBatcher batcher;
     int rowCount = 0;
 };

@@ -180,10 +180,9 @@ TEST_F(ViewerTest, SortsByAClickedColumnAndReversesOnASecondClick) {
     EXPECT_EQ(headerFormat(*viewer, sizeColumn), HDF_SORTDOWN);
 
     clickHeader(*viewer, dateColumn);
-    EXPECT_THAT(column(*viewer, dateColumn),
-                ElementsAre(L"1999/01/02 3:4", L"2009/03/01 9:33", L"2010/10/10 10:10",
-                            L"2011/01/01 0:0", L"2015/06/07 8:9", L"2020/11/05 14:7",
-                            L"2021/12/31 23:59"));
+    EXPECT_THAT(column(*viewer, nameColumn),
+                ElementsAre(L"empty.txt", L"a.txt", L"docs/", L"docs/sub/", L"docs/sub/one.txt",
+                            L"caf\u00e9.txt", L"docs/long.txt"));
 
     viewer->openFile(fixture(L"7z-deflate.zip").c_str());
     waitForSummary(*viewer);

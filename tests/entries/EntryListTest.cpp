@@ -77,10 +77,13 @@ protected:
         ASSERT_EQ(list.scanEnd(), KAV::ZipFileParser::ScanEnd::complete);
     }
 
+    // The sizes without their digit grouping: here they only tell the entries apart.
     std::vector<NamedSize> listedNamesAndSizes() const {
         std::vector<NamedSize> listed;
         for (const ZipTesting::ListedRow& row : list.rows()) {
-            listed.emplace_back(row.cells[nameColumn], row.cells[sizeColumn]);
+            std::wstring size = row.cells[sizeColumn];
+            size.erase(std::remove(size.begin(), size.end(), L','), size.end());
+            listed.emplace_back(row.cells[nameColumn], size);
         }
         return listed;
     }

@@ -244,7 +244,22 @@ INSTANTIATE_TEST_SUITE_P(Columns, EntryTableCellTest,
                                          CellCase{EntryTable::encryptionColumn, L"+"},
                                          CellCase{EntryTable::dateColumn, L"2021/06/07 8:9"},
                                          CellCase{EntryTable::typeColumn, L"Text Document"},
-                                         CellCase{EntryTable::sizeColumn, L"4000000000"},
-                                         CellCase{EntryTable::packedColumn, L"5000000000"}));
+                                         CellCase{EntryTable::sizeColumn, L"4,000,000,000"},
+                                         CellCase{EntryTable::packedColumn, L"5,000,000,000"}));
+
+TEST(NumberTextTest, GroupsDigitsAsTheLocaleSaysWithoutDecimals) {
+    const KAV::NumberText numbers;
+    EXPECT_EQ(numbers.format(0), L"0");
+    EXPECT_EQ(numbers.format(999), L"999");
+    EXPECT_EQ(numbers.format(1234567), L"1,234,567");
+    EXPECT_EQ(numbers.format(18446744073709551615u), L"18,446,744,073,709,551,615");
+}
+
+TEST(NumberTextTest, ReadsTheLocalesGroupingText) {
+    EXPECT_EQ(KAV::groupingOf(L"3;0"), 3u);
+    EXPECT_EQ(KAV::groupingOf(L"3;2;0"), 32u);
+    EXPECT_EQ(KAV::groupingOf(L"3"), 30u);
+    EXPECT_EQ(KAV::groupingOf(L"0;0"), 0u);
+}
 
 } // namespace
