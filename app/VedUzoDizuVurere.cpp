@@ -1,5 +1,6 @@
 #include "app/VedUzoDizuVurere.h"
 
+#include "app/ColumnLayout.h"
 #include "app/Resources.h"
 #include "app/ScanSummary.h"
 #include "foundation/Exception.h"
@@ -8,7 +9,9 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <shlwapi.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <vector>
 
@@ -18,8 +21,17 @@ namespace {
 
 constexpr int textCapacity = 1024;
 constexpr int pathCapacity = MAX_PATH;
+constexpr int pathPart = 0;
 constexpr int summaryPart = 1;
 constexpr int summaryPartWidth = 380;
+// The summary's share of a window too narrow for both parts at their full widths, in percent.
+constexpr int narrowSummaryShare = 45;
+// The smallest window, at 96 dots per inch: the menu, a few rows and both status parts.
+constexpr int minimumWidth = 360;
+constexpr int minimumHeight = 240;
+constexpr int baseDpi = 96;
+const wchar_t windowsKey[] = L"Windows";
+const wchar_t maximizedValue[] = L"Maximized";
 // A restored window smaller than this in either direction is taken for a damaged placement.
 constexpr int smallestRestoredSide = 100;
 
@@ -28,6 +40,7 @@ const ListViewColumn entryColumns[] = {
     {L"LastModified", LVCFMT_LEFT, 110}, {L"Type", LVCFMT_LEFT, 120},
     {L"Size", LVCFMT_RIGHT, 90},        {L"Packed", LVCFMT_RIGHT, 90},
 };
+constexpr int columnCount = sizeof entryColumns / sizeof entryColumns[0];
 
 Args& withBackground(Args& args) {
     args.set(Key::background, COLOR_BTNFACE + 1);
@@ -63,6 +76,7 @@ VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name
     versionDialog.create(this);
     addCommands();
     restorePlacement();
+    restoreColumns();
 }
 
 VedUzoDizuVurere::~VedUzoDizuVurere() {
@@ -78,9 +92,10 @@ void VedUzoDizuVurere::createList() {
     SendMessageW(listView.getHwnd(), LVM_SETIMAGELIST, LVSIL_SMALL,
                  reinterpret_cast<LPARAM>(imageList.getHandle()));
     listView.setColumns(entryColumns, EntryTable::columnCount);
-    // A click anywhere on a row selects it, as in the shell's details view.
-    SendMessageW(listView.getHwnd(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
-                 LVS_EX_FULLROWSELECT);
+    // A click anywhere on a row selects it, as in the shell's details view; headers can be
+    // dragged into another order.
+    constexpr DWORD extendedStyle = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP;
+    SendMessageW(listView.getHwnd(), LVM_SETEXTENDEDLISTVIEWSTYLE, extendedStyle, extendedStyle);
     entryList.attach(&listView);
     // The list has the focus the first time the window is activated.
     focusedChild = listView.getHwnd();
@@ -98,6 +113,15 @@ void VedUzoDizuVurere::addCommands() {
     handlers.add(WM_OLE_DROP_FILES, this, eventHandler(&VedUzoDizuVurere::onDropFiles));
     handlers.add(WM_DROPFILES, this, eventHandler(&VedUzoDizuVurere::onShellDropFiles));
     handlers.add(WM_ENTRY_SCAN_END, this, eventHandler(&VedUzoDizuVurere::onScanEnd));
+    handlers.add(WM_GETMINMAXINFO, this, eventHandler(&VedUzoDizuVurere::onGetMinMaxInfo));
+}
+
+int VedUzoDizuVurere::dpi() const {
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    static const auto dpiForWindow = reinterpret_cast<DpiForWindow>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT answer = dpiForWindow != nullptr ? dpiForWindow(hwnd) : 0;
+    return answer != 0 ? static_cast<int>(answer) : baseDpi;
 }
 
 KavZipFileParser* VedUzoDizuVurere::makeScanner() {
@@ -127,7 +151,8 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     wchar_t title[textCapacity];
     std::swprintf(title, textCapacity, L"%ls - %ls", fileName, programName);
     SetWindowTextW(hwnd, title);
-    SetWindowTextW(statusBar.getHwnd(), fileName);
+    shownPath = fileName;
+    showPath();
     // Painted now, not once the first rows have been taken.
     UpdateWindow(statusBar.getHwnd());
     scanThreadId = scanner->getThreadId();
@@ -196,8 +221,8 @@ LRESULT VedUzoDizuVurere::onSize(Event& event) {
     RECT barRect{};
     GetWindowRect(bar, &barRect);
     const int width = barRect.right - barRect.left;
-    const int parts[] = {width > summaryPartWidth ? width - summaryPartWidth : width / 2, -1};
-    SendMessageW(bar, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+    setStatusParts(width);
+    showPath();
     listView.setGeometry(0, 0, width, HIWORD(event.lParam) - (barRect.bottom - barRect.top), TRUE);
     return 0;
 }
@@ -257,6 +282,41 @@ LRESULT VedUzoDizuVurere::onScanEnd(Event& event) {
     return 0;
 }
 
+void VedUzoDizuVurere::setStatusParts(int width) {
+    const int summaryWidth = std::min(summaryPartWidth, width * narrowSummaryShare / 100);
+    const int parts[] = {width - summaryWidth, -1};
+    SendMessageW(statusBar.getHwnd(), SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+}
+
+void VedUzoDizuVurere::showPath() {
+    const HWND bar = statusBar.getHwnd();
+    RECT part{};
+    SendMessageW(bar, SB_GETRECT, pathPart, reinterpret_cast<LPARAM>(&part));
+    // PathCompactPathW works in a path buffer; a longer path is shown as it is.
+    wchar_t text[MAX_PATH];
+    if (shownPath.size() < MAX_PATH) {
+        shownPath.copy(text, shownPath.size());
+        text[shownPath.size()] = L'\0';
+        HDC dc = GetDC(bar);
+        HGDIOBJ previous =
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(bar, WM_GETFONT, 0, 0)));
+        // The part's borders and the text's margins take about two edges on each side.
+        const int margins = 4 * GetSystemMetrics(SM_CXEDGE);
+        PathCompactPathW(dc, text, static_cast<UINT>(std::max(0L, part.right - part.left - margins)));
+        SelectObject(dc, previous);
+        ReleaseDC(bar, dc);
+    }
+    SendMessageW(bar, SB_SETTEXTW, pathPart,
+                 reinterpret_cast<LPARAM>(shownPath.size() < MAX_PATH ? text : shownPath.c_str()));
+}
+
+LRESULT VedUzoDizuVurere::onGetMinMaxInfo(Event& event) {
+    auto* limits = reinterpret_cast<MINMAXINFO*>(event.lParam);
+    limits->ptMinTrackSize.x = MulDiv(minimumWidth, dpi(), baseDpi);
+    limits->ptMinTrackSize.y = MulDiv(minimumHeight, dpi(), baseDpi);
+    return 0;
+}
+
 void VedUzoDizuVurere::showSummary(const wchar_t* text) {
     SendMessageW(statusBar.getHwnd(), SB_SETTEXTW, summaryPart, reinterpret_cast<LPARAM>(text));
 }
@@ -266,6 +326,51 @@ void VedUzoDizuVurere::savePlacement() {
     placement.length = sizeof placement;
     GetWindowPlacement(hwnd, &placement);
     profile.saveGeometry(&placement.rcNormalPosition);
+    profile.setValue(windowsKey, maximizedValue, IsZoomed(hwnd) ? L"1" : L"0");
+    ColumnLayout layout;
+    layout.read(listView.getHwnd(), columnCount, dpi());
+    layout.sortColumn = entryList.getTable().getSortColumn();
+    layout.descending = entryList.getTable().isDescending();
+    layout.save(profile);
+}
+
+int VedUzoDizuVurere::startShowCommand(int requested) {
+    wchar_t maximized[4] = {};
+    const bool normal = requested == SW_SHOWNORMAL || requested == SW_SHOWDEFAULT;
+    return normal && profile.getValue(windowsKey, maximizedValue, maximized, 4) &&
+                   std::wcscmp(maximized, L"1") == 0
+               ? SW_SHOWMAXIMIZED
+               : requested;
+}
+
+void VedUzoDizuVurere::restoreColumns() {
+    ColumnLayout layout;
+    if (layout.loadColumns(profile, columnCount)) {
+        layout.apply(listView.getHwnd(), dpi());
+    } else {
+        fitColumns();
+    }
+    if (layout.loadSort(profile, columnCount)) {
+        entryList.sortBy(layout.sortColumn, layout.descending);
+    }
+}
+
+void VedUzoDizuVurere::fitColumns() {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    // The list's own edges and a vertical scroll bar take their part of the window's width.
+    const int available = client.right - 4 * GetSystemMetrics(SM_CXEDGE) -
+                          GetSystemMetrics(SM_CXVSCROLL);
+    int total = 0;
+    for (const ListViewColumn& column : entryColumns) {
+        total += column.width;
+    }
+    const int scaledTotal = MulDiv(total, dpi(), baseDpi);
+    const int target = std::min(scaledTotal, std::max(available, 0));
+    for (int column = 0; column < columnCount; ++column) {
+        SendMessageW(listView.getHwnd(), LVM_SETCOLUMNWIDTH, column,
+                     MulDiv(entryColumns[column].width, target, total));
+    }
 }
 
 void VedUzoDizuVurere::restorePlacement() {

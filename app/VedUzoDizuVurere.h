@@ -11,6 +11,8 @@
 #include "entries/EntryList.h"
 #include "entries/SystemImageList.h"
 
+#include <string>
+
 namespace KAV {
 
 class KavZipFileParser;
@@ -36,9 +38,14 @@ public:
     LRESULT onDropFiles(Event& event);
     LRESULT onShellDropFiles(Event& event);
     LRESULT onScanEnd(Event& event);
+    LRESULT onGetMinMaxInfo(Event& event);
 
+    // Stores the window's placement and maximised state and the list's columns and sort.
     void savePlacement();
     void restorePlacement();
+    // The show command for the first showing: maximised when the window was left so and the
+    // program was started to show normally.
+    int startShowCommand(int requested);
 
     ListView& getListView() { return listView; }
     StatusBar& getArchiveStatusBar() { return statusBar; }
@@ -48,6 +55,8 @@ public:
     IDropTarget* getDropTarget() { return &dropTarget; }
 
 protected:
+    // The window's dots per inch: GetDpiForWindow where the system has it, else 96.
+    int dpi() const;
     // The scanner for the next archive; throws InvalidHandleException when its thread cannot
     // be made.
     virtual KavZipFileParser* makeScanner();
@@ -62,6 +71,13 @@ private:
     // a path buffer is refused, never cut.
     void openDropped(HDROP drop);
     void showSummary(const wchar_t* text);
+    // The columns and sort the profile holds; on a first start, columns that fit the window.
+    void restoreColumns();
+    void fitColumns();
+    // The archive's path in the status bar, shortened in the middle to fit its part.
+    void showPath();
+    // Splits the status bar between the path and the summary for the window's width.
+    void setStatusParts(int width);
 
     ListView listView;
     SystemImageList imageList;
@@ -73,6 +89,8 @@ private:
     FileVersionDialog versionDialog;
     CDropTarget dropTarget;
     EntryList entryList;
+    // The shown archive's full path, which the status bar shows shortened.
+    std::wstring shownPath;
     // Kept to wait for the newest scan's end.
     HANDLE scanThread = nullptr;
 };

@@ -57,8 +57,16 @@ bool EntryList::attach(ListView* list) {
 }
 
 void EntryList::clear() {
+    const int column = table.getSortColumn();
+    const bool descending = table.isDescending();
     table.clear();
-    clickedColumn = -1;
+    table.sortBy(column, descending);
+    refresh();
+}
+
+void EntryList::sortBy(int column, bool descending) {
+    clickedColumn = column;
+    table.sortBy(column, descending);
     showSortArrow();
     refresh();
 }
@@ -148,11 +156,7 @@ void EntryList::getDispInfo(Action& action) {
 void EntryList::columnClick(Action& action) {
     const int column = reinterpret_cast<NMLISTVIEW*>(action.event->lParam)->iSubItem;
     // A second click on the same column reverses its order; any other starts ascending.
-    const bool descending = column == clickedColumn && !table.isDescending();
-    clickedColumn = column;
-    table.sortBy(column, descending);
-    showSortArrow();
-    refresh();
+    sortBy(column, column == clickedColumn && !table.isDescending());
 }
 
 void EntryList::itemChanged(Action& action) {

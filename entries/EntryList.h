@@ -39,8 +39,10 @@ public:
     // "columnClickCallback". False when the list has no parent. Must outlive the parent's
     // window, which keeps the registrations.
     bool attach(ListView* list);
-    // No rows, ordered by name, without a sort arrow.
+    // No rows; the order and its header arrow stay for the next rows.
     void clear();
+    // Orders the rows by the column, in the direction given, and marks its header.
+    void sortBy(int column, bool descending);
     // Takes rows only from the scan with this serial number from now on; rows waiting from any
     // other are freed. Once that scan's last rows are in, sends WM_ENTRY_SCAN_END to the list's
     // parent with the ZipFileParser::ScanEnd value and the serial number.
@@ -82,7 +84,7 @@ private:
     bool looking = false;
     // True while applySelection changes the list, whose notifications then say nothing new.
     bool applying = false;
-    // The column last clicked since the last clear, or -1.
+    // The column whose header shows the order's arrow, or -1 before any sort.
     int clickedColumn = -1;
 };
 

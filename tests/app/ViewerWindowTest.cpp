@@ -184,10 +184,11 @@ TEST_F(ViewerTest, SortsByAClickedColumnAndReversesOnASecondClick) {
                 ElementsAre(L"empty.txt", L"a.txt", L"docs/", L"docs/sub/", L"docs/sub/one.txt",
                             L"caf\u00e9.txt", L"docs/long.txt"));
 
+    // The next archive comes in the same order.
     viewer->openFile(fixture(L"7z-deflate.zip").c_str());
     waitForSummary(*viewer);
-    EXPECT_EQ(cell(*viewer, 0, nameColumn), L"a.txt");
-    EXPECT_EQ(headerFormat(*viewer, dateColumn), 0);
+    EXPECT_EQ(cell(*viewer, 0, nameColumn), L"empty.txt");
+    EXPECT_EQ(headerFormat(*viewer, dateColumn), HDF_SORTUP);
 
     clickHeader(*viewer, nameColumn);
     EXPECT_EQ(headerFormat(*viewer, nameColumn), HDF_SORTUP);
@@ -196,6 +197,96 @@ TEST_F(ViewerTest, SortsByAClickedColumnAndReversesOnASecondClick) {
     EXPECT_THAT(column(*viewer, nameColumn),
                 ElementsAre(L"empty.txt", L"docs/sub/one.txt", L"docs/sub/", L"docs/long.txt",
                             L"docs/", L"caf\u00e9.txt", L"a.txt"));
+}
+
+int columnRight(VedUzoDizuVurere& viewer, int columnIndex) {
+    RECT cell{};
+    cell.top = columnIndex;
+    cell.left = LVIR_BOUNDS;
+    SendMessageW(viewer.getListView().getHwnd(), LVM_GETSUBITEMRECT, 0,
+                 reinterpret_cast<LPARAM>(&cell));
+    return cell.right;
+}
+
+void restart(std::unique_ptr<VedUzoDizuVurere>& viewer, Application& application) {
+    SendMessageW(viewer->getHwnd(), WM_CLOSE, 0, 0);
+    viewer.reset();
+    drainMessages();
+    Args args;
+    viewer = std::make_unique<VedUzoDizuVurere>(&application, VedUzoDizuVurere::programName, args);
+    ShowWindow(viewer->getHwnd(), viewer->startShowCommand(SW_SHOWNORMAL));
+    drainMessages();
+}
+
+TEST_F(ViewerTest, OnAFirstStartTheColumnsFitTheWindow) {
+    for (const wchar_t* geometry : {L"100 100 852 600", L"100 100 500 400"}) {
+        viewer.reset();
+        clearProfile();
+        writeGeometry(geometry);
+        Args args;
+        viewer = std::make_unique<VedUzoDizuVurere>(&application(), VedUzoDizuVurere::programName,
+                                                    args);
+        viewer->openFile(fixture(L"python-3000.zip").c_str());
+        waitForSummary(*viewer);
+        RECT client{};
+        GetClientRect(viewer->getListView().getHwnd(), &client);
+        EXPECT_LE(columnRight(*viewer, packedColumn), client.right) << geometry;
+        EXPECT_GT(columnRight(*viewer, packedColumn), client.right * 9 / 10) << geometry;
+    }
+}
+
+TEST_F(ViewerTest, ShortensThePathInTheMiddleToFitItsPart) {
+    const std::wstring path = fixture(L"7z-deflate.zip");
+    viewer->openFile(path.c_str());
+    waitForSummary(*viewer);
+    SetWindowPos(viewer->getHwnd(), nullptr, 0, 0, 1200, 500, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(statusText(*viewer, 0), path);
+    SetWindowPos(viewer->getHwnd(), nullptr, 0, 0, 400, 500, SWP_NOMOVE | SWP_NOZORDER);
+    const std::wstring shortened = statusText(*viewer, 0);
+    EXPECT_NE(shortened.find(L"..."), std::wstring::npos) << shortened;
+    EXPECT_EQ(shortened.substr(0, 3), path.substr(0, 3));
+    EXPECT_EQ(shortened.substr(shortened.size() - 14), L"7z-deflate.zip");
+    EXPECT_FALSE(waitForSummary(*viewer).empty());
+}
+
+TEST_F(ViewerTest, CannotBeMadeSmallerThanItsMinimumSize) {
+    SetWindowPos(viewer->getHwnd(), nullptr, 0, 0, 120, 40, SWP_NOMOVE | SWP_NOZORDER);
+    RECT window{};
+    GetWindowRect(viewer->getHwnd(), &window);
+    EXPECT_GE(window.right - window.left, 360);
+    EXPECT_GE(window.bottom - window.top, 240);
+}
+
+TEST_F(ViewerTest, KeepsColumnsSortAndMaximisedStateBesideThePlacement) {
+    viewer->openFile(fixture(L"7z-deflate.zip").c_str());
+    waitForSummary(*viewer);
+    SetWindowPos(viewer->getHwnd(), nullptr, 110, 90, 800, 500, SWP_NOZORDER);
+    const HWND list = viewer->getListView().getHwnd();
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, nameColumn, 230);
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, sizeColumn, 71);
+    int order[] = {0, 4, 1, 2, 3, 5};
+    SendMessageW(list, LVM_SETCOLUMNORDERARRAY, 6, reinterpret_cast<LPARAM>(order));
+    clickHeader(*viewer, sizeColumn);
+    clickHeader(*viewer, sizeColumn);
+    ShowWindow(viewer->getHwnd(), SW_MAXIMIZE);
+
+    restart(viewer, application());
+    EXPECT_TRUE(IsZoomed(viewer->getHwnd()));
+    EXPECT_EQ(readGeometry(), L"110 90 800 500");
+    const HWND restored = viewer->getListView().getHwnd();
+    EXPECT_EQ(SendMessageW(restored, LVM_GETCOLUMNWIDTH, nameColumn, 0), 230);
+    EXPECT_EQ(SendMessageW(restored, LVM_GETCOLUMNWIDTH, sizeColumn, 0), 71);
+    int restoredOrder[6] = {};
+    SendMessageW(restored, LVM_GETCOLUMNORDERARRAY, 6, reinterpret_cast<LPARAM>(restoredOrder));
+    EXPECT_THAT(restoredOrder, ElementsAre(0, 4, 1, 2, 3, 5));
+    EXPECT_EQ(headerFormat(*viewer, sizeColumn), HDF_SORTDOWN);
+    viewer->openFile(fixture(L"7z-deflate.zip").c_str());
+    waitForSummary(*viewer);
+    EXPECT_EQ(cell(*viewer, 0, nameColumn), L"docs/long.txt");
+
+    ShowWindow(viewer->getHwnd(), SW_RESTORE);
+    restart(viewer, application());
+    EXPECT_FALSE(IsZoomed(viewer->getHwnd()));
 }
 
 TEST_F(ViewerTest, SortsTypesAsTextWithTiesByName) {

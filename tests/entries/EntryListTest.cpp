@@ -257,12 +257,14 @@ TEST_F(EntryListSortTest, SortsByTheShellsTypeNamesInLocaleOrder) {
     EXPECT_EQ(arrow(), std::make_pair(int{EntryTable::typeColumn}, true));
 }
 
-TEST_F(EntryListSortTest, ANewScanListsByNameAgain) {
+TEST_F(EntryListSortTest, ANewScanComesInTheOrderChosenBefore) {
     list.clickHeader(EntryTable::sizeColumn);
     list.clickHeader(EntryTable::sizeColumn);
+    const std::vector<std::wstring> bySizeDown = list.names();
+    ASSERT_NE(bySizeDown, byName);
     scanArchive(sortRecords);
-    EXPECT_EQ(list.names(), byName);
-    EXPECT_EQ(arrow(), std::make_pair(-1, false));
+    EXPECT_EQ(list.names(), bySizeDown);
+    EXPECT_EQ(arrow(), std::make_pair(int{EntryTable::sizeColumn}, true));
 }
 
 } // namespace
