@@ -18,16 +18,11 @@ public:
     std::size_t remaining() const { return static_cast<std::size_t>(end - position); }
     const std::uint8_t* here() const { return position; }
 
-    // The 32-bit value at the cursor, which moves past it; 0, with the cursor unmoved, when fewer
-    // than four bytes remain.
-    std::uint32_t readUint32();
     // The value of type `Value` at the cursor, which moves past it; 0, with the cursor unmoved,
     // when fewer bytes remain.
     template <typename Value> Value read();
     // Moves past `length` bytes only when they lie wholly inside the range; false when they do not.
     bool skip(std::uint64_t length);
-    // Distance from the cursor to the next occurrence of the 32-bit value; 0 when there is none.
-    std::size_t find(std::uint32_t value) const;
 
 private:
     const std::uint8_t* position = nullptr;
@@ -46,15 +41,6 @@ template <typename Value> Value littleEndian(const std::uint8_t* bytes) {
 
 inline std::uint32_t littleEndian32(const std::uint8_t* bytes) {
     return littleEndian<std::uint32_t>(bytes);
-}
-
-inline std::uint32_t ByteCursor::readUint32() {
-    if (remaining() < 4) {
-        return 0;
-    }
-    std::uint32_t value = littleEndian32(position);
-    position += 4;
-    return value;
 }
 
 template <typename Value> Value ByteCursor::read() {

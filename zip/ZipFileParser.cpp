@@ -6,191 +6,61 @@
 #include "zip/EntryName.h"
 #include "zip/ExtraFields.h"
 #include "zip/ZipLoadError.h"
+#include "zip/ZipRecords.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <limits>
-#include <new>
 #include <string>
 #include <utility>
-#include <vector>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <sys/stat.h>
-#endif
 
 namespace KAV {
 
 namespace {
 
-// The length of an open file, or -1 when it cannot be told or the file is no regular one (a
-// folder, for one). Asked of the file system in one call, rather than by a seek to the end and
-// back.
-long long fileLength(std::FILE* file) {
-#ifdef _WIN32
-    LARGE_INTEGER length;
-    auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-    return GetFileSizeEx(handle, &length) ? length.QuadPart : -1;
-#else
-    struct stat status;
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return -1;
-    }
-    return status.st_size;
-#endif
-}
-
 // How often the walk looks at its queue for WM_PARSER_QUIT, in milliseconds.
 constexpr DWORD queueCheckInterval = 5;
 
-// The most a 32-bit process can hold in one buffer. Longer files fail on every build alike,
-// before any memory is sought for them.
-constexpr long long largestFileLength = std::numeric_limits<std::int32_t>::max();
+constexpr std::size_t localHeaderRecordLength = signatureLength + localFileHeaderLength;
+constexpr std::size_t centralHeaderRecordLength = signatureLength + centralDirectoryHeaderLength;
+constexpr std::size_t zip64LocatorRecordLength = signatureLength + zip64EndLocatorLength;
+constexpr std::size_t zip64EndSizeLength = signatureLength + zip64EndSizeFieldLength;
+// The 16-bit count wraps past 65,535 in archives from old tools.
+constexpr std::uint64_t sixteenBitCounts = 0x10000;
 
-// Reads a whole file into a new[] buffer; null when it is too large, cannot be allocated or read.
-std::uint8_t* readWholeFile(std::FILE* file, long long length) {
-    if (length > largestFileLength) {
-        return nullptr;
-    }
-    auto size = static_cast<std::size_t>(length);
-    auto* buffer = new (std::nothrow) std::uint8_t[size];
-    if (buffer != nullptr && std::fread(buffer, 1, size, file) != size) {
-        delete[] buffer;
-        buffer = nullptr;
-    }
-    return buffer;
+LocalFileHeader readLocalFileHeader(ByteCursor fields) {
+    LocalFileHeader header{};
+    header.versionNeeded = fields.read<std::uint16_t>();
+    header.flags = fields.read<std::uint16_t>();
+    header.compressionMethod = fields.read<std::uint16_t>();
+    header.modifiedTime = fields.read<std::uint16_t>();
+    header.modifiedDate = fields.read<std::uint16_t>();
+    header.crc32 = fields.read<std::uint32_t>();
+    header.compressedSize = fields.read<std::uint32_t>();
+    header.uncompressedSize = fields.read<std::uint32_t>();
+    header.fileNameLength = fields.read<std::uint16_t>();
+    header.extraFieldLength = fields.read<std::uint16_t>();
+    return header;
 }
 
-// The value at `field`, which moves past it. The record readers check once that the whole record
-// lies in the data, and then read its fields in order.
-template <typename Value> Value nextField(const std::uint8_t*& field) {
-    auto value = littleEndian<Value>(field);
-    field += sizeof value;
-    return value;
-}
-
-void readLocalFileHeader(ByteCursor& bytes, LocalFileHeader& header) {
-    header = LocalFileHeader{};
-    const std::uint8_t* field = bytes.here();
-    if (!bytes.skip(localFileHeaderLength)) {
-        return;
-    }
-    header.versionNeeded = nextField<std::uint16_t>(field);
-    header.flags = nextField<std::uint16_t>(field);
-    header.compressionMethod = nextField<std::uint16_t>(field);
-    header.modifiedTime = nextField<std::uint16_t>(field);
-    header.modifiedDate = nextField<std::uint16_t>(field);
-    header.crc32 = nextField<std::uint32_t>(field);
-    header.compressedSize = nextField<std::uint32_t>(field);
-    header.uncompressedSize = nextField<std::uint32_t>(field);
-    header.fileNameLength = nextField<std::uint16_t>(field);
-    header.extraFieldLength = nextField<std::uint16_t>(field);
-}
-
-void readCentralDirectoryHeader(ByteCursor& bytes, CentralDirectoryHeader& header) {
-    header = CentralDirectoryHeader{};
-    const std::uint8_t* field = bytes.here();
-    if (!bytes.skip(centralDirectoryHeaderLength)) {
-        return;
-    }
-    header.versionMadeBy = nextField<std::uint16_t>(field);
-    header.versionNeeded = nextField<std::uint16_t>(field);
-    header.flags = nextField<std::uint16_t>(field);
-    header.compressionMethod = nextField<std::uint16_t>(field);
-    header.modifiedTime = nextField<std::uint16_t>(field);
-    header.modifiedDate = nextField<std::uint16_t>(field);
-    header.crc32 = nextField<std::uint32_t>(field);
-    header.compressedSize = nextField<std::uint32_t>(field);
-    header.uncompressedSize = nextField<std::uint32_t>(field);
-    header.fileNameLength = nextField<std::uint16_t>(field);
-    header.extraFieldLength = nextField<std::uint16_t>(field);
-    header.fileCommentLength = nextField<std::uint16_t>(field);
-    header.diskNumberStart = nextField<std::uint16_t>(field);
-    header.internalAttributes = nextField<std::uint16_t>(field);
-    header.externalAttributes = nextField<std::uint32_t>(field);
-    header.localHeaderOffset = nextField<std::uint32_t>(field);
-}
-
-void readDataDescriptor(ByteCursor& bytes, DataDescriptor& descriptor) {
-    descriptor = DataDescriptor{};
-    const std::uint8_t* field = bytes.here();
-    if (!bytes.skip(dataDescriptorLength)) {
-        return;
-    }
-    descriptor.crc32 = nextField<std::uint32_t>(field);
-    descriptor.compressedSize = nextField<std::uint32_t>(field);
-    descriptor.uncompressedSize = nextField<std::uint32_t>(field);
-}
-
-void readEndOfCentralDirectory(ByteCursor& bytes, EndOfCentralDirectory& record) {
-    record = EndOfCentralDirectory{};
-    const std::uint8_t* field = bytes.here();
-    if (!bytes.skip(endOfCentralDirectoryLength)) {
-        return;
-    }
-    record.diskNumber = nextField<std::uint16_t>(field);
-    record.centralDirectoryDisk = nextField<std::uint16_t>(field);
-    record.entriesOnDisk = nextField<std::uint16_t>(field);
-    record.entriesInTotal = nextField<std::uint16_t>(field);
-    record.centralDirectorySize = nextField<std::uint32_t>(field);
-    record.centralDirectoryOffset = nextField<std::uint32_t>(field);
-    record.commentLength = nextField<std::uint16_t>(field);
-}
-
-// Steps over a local header, its name, extra field and data. The compressed size comes from the
-// ZIP64 extra field when the header's own field says it is there: Info-ZIP writes such headers
-// for data read from a pipe, and skipping all ones instead would leave the walk inside the data,
-// missing every later record.
-void skipLocalFile(ByteCursor& bytes) {
-    LocalFileHeader header;
-    readLocalFileHeader(bytes, header);
-    bytes.skip(header.fileNameLength);
-    ZipEntry sizes;
-    sizes.uncompressedSize = header.uncompressedSize;
-    sizes.compressedSize = header.compressedSize;
-    if (header.extraFieldLength <= bytes.remaining()) {
-        readExtraFields(bytes.here(), header.extraFieldLength, sizes);
-    }
-    std::uint64_t dataLength = sizes.compressedSize;
-    bytes.skip(header.extraFieldLength);
-    bytes.skip(dataLength);
-    // The sizes follow the data, so the next record is found by its signature.
-    if (header.flags & dataDescriptorFlag) {
-        bytes.skip(bytes.find(dataDescriptorSignature));
-    }
-}
-
-// An entry as its central header gives it, its stored name and extra field still in the loaded
-// data.
-struct CentralEntry {
-    CentralDirectoryHeader header;
-    const char* name;
-    // The stored bytes that lie in the data.
-    std::size_t nameLength;
-    bool folder;
-    const std::uint8_t* extraField;
-    std::size_t extraFieldLength;
-};
-
-// Reads a central header and moves past its name, extra field and comment, each only when it lies
-// wholly inside the data. A name that runs past the end gives the bytes that remain.
-CentralEntry readCentralEntry(ByteCursor& bytes) {
-    CentralEntry entry{};
-    const CentralDirectoryHeader& header = entry.header;
-    readCentralDirectoryHeader(bytes, entry.header);
-    entry.nameLength = std::min<std::size_t>(header.fileNameLength, bytes.remaining());
-    entry.name = reinterpret_cast<const char*>(bytes.here());
-    entry.folder = entry.nameLength > 0 && entry.name[entry.nameLength - 1] == '/';
-    if (bytes.skip(header.fileNameLength) && header.extraFieldLength <= bytes.remaining()) {
-        entry.extraField = bytes.here();
-        entry.extraFieldLength = header.extraFieldLength;
-    }
-    bytes.skip(header.extraFieldLength);
-    bytes.skip(header.fileCommentLength);
-    return entry;
+CentralDirectoryHeader readCentralDirectoryHeader(ByteCursor fields) {
+    CentralDirectoryHeader header{};
+    header.versionMadeBy = fields.read<std::uint16_t>();
+    header.versionNeeded = fields.read<std::uint16_t>();
+    header.flags = fields.read<std::uint16_t>();
+    header.compressionMethod = fields.read<std::uint16_t>();
+    header.modifiedTime = fields.read<std::uint16_t>();
+    header.modifiedDate = fields.read<std::uint16_t>();
+    header.crc32 = fields.read<std::uint32_t>();
+    header.compressedSize = fields.read<std::uint32_t>();
+    header.uncompressedSize = fields.read<std::uint32_t>();
+    header.fileNameLength = fields.read<std::uint16_t>();
+    header.extraFieldLength = fields.read<std::uint16_t>();
+    header.fileCommentLength = fields.read<std::uint16_t>();
+    header.diskNumberStart = fields.read<std::uint16_t>();
+    header.internalAttributes = fields.read<std::uint16_t>();
+    header.externalAttributes = fields.read<std::uint32_t>();
+    header.localHeaderOffset = fields.read<std::uint32_t>();
+    return header;
 }
 
 bool isRecordSignature(std::uint32_t word) {
@@ -199,37 +69,25 @@ bool isRecordSignature(std::uint32_t word) {
     case centralDirectoryHeaderSignature:
     case dataDescriptorSignature:
     case endOfCentralDirectorySignature:
+    case zip64EndOfCentralDirectorySignature:
+    case zip64EndLocatorSignature:
         return true;
     default:
         return false;
     }
 }
 
-// Bytes that are no known signature are stepped over four at a time: past the words that follow
-// an unknown one, up to the next signature or the end of the data, but at most
-// `unknownWordsPerStep` of them, so that the walk still looks at its queue in between. Every
-// signature begins with the same byte, so the search jumps from one such byte to the next and
-// reads only the words that begin with it; one that lies between two words is passed over.
-void skipUnknownWords(ByteCursor& bytes) {
-    std::size_t words =
-        std::min(bytes.remaining() / signatureLength, ZipFileParser::unknownWordsPerStep);
-    const std::uint8_t* start = bytes.here();
-    std::size_t length = words * signatureLength;
-    std::size_t offset = 0;
-    while (offset < length) {
-        const void* found = std::memchr(start + offset, signatureFirstByte, length - offset);
-        if (found == nullptr) {
-            offset = length;
-            break;
-        }
-        std::size_t at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - start);
-        offset = (at / signatureLength + 1) * signatureLength;
-        if (at % signatureLength == 0 && isRecordSignature(littleEndian32(start + at))) {
-            offset = at;
-            break;
-        }
-    }
-    bytes.skip(offset);
+ByteCursor afterSignature(ByteCursor bytes) {
+    bytes.skip(signatureLength);
+    return bytes;
+}
+
+std::size_t descriptorLength(bool zip64Sizes) {
+    return zip64Sizes ? zip64DataDescriptorLength : dataDescriptorLength;
+}
+
+bool endsInSlash(const char* name, std::size_t length) {
+    return length > 0 && name[length - 1] == '/';
 }
 
 } // namespace
@@ -239,9 +97,6 @@ ZipFileParser::ZipFileParser() : Thread(0, 0) {
 }
 
 ZipFileParser::~ZipFileParser() {
-    delete[] data;
-    data = nullptr;
-    bytes = ByteCursor();
     if (queueReady != nullptr) {
         CloseHandle(queueReady);
     }
@@ -251,31 +106,41 @@ int ZipFileParser::load(const wchar_t* fileName) {
     if (fileName == nullptr) {
         throw static_cast<int>(zipNoFileName);
     }
-    std::FILE* file = _wfopen(fileName, L"rb");
-    // Only an open that fails asks whether the file is there, which tells a missing file from one
-    // that cannot be read: an archive that opens costs one look-up of its path, not two.
-    if (file == nullptr) {
-        bool missing = GetFileAttributesW(fileName) == INVALID_FILE_ATTRIBUTES;
-        throw static_cast<int>(missing ? zipFileMissing : zipOpenError);
+    switch (file.open(fileName)) {
+    case ArchiveFile::OpenResult::missing:
+        throw static_cast<int>(zipFileMissing);
+    case ArchiveFile::OpenResult::unreadable:
+        throw static_cast<int>(zipOpenError);
+    case ArchiveFile::OpenResult::opened:
+        break;
     }
-    // One read fills the buffer, so the stream needs no buffer of its own.
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    long long length = fileLength(file);
-    if (length >= 0 && length < static_cast<long long>(signatureLength)) {
-        std::fclose(file);
+    if (file.length() < signatureLength) {
         throw static_cast<int>(zipFileTooShort);
     }
-    // A file that cannot be sized, allocated or read whole counts as one that cannot be opened.
-    std::uint8_t* buffer = length < 0 ? nullptr : readWholeFile(file, length);
-    std::fclose(file);
-    if (buffer == nullptr) {
+    window.clear();
+    directory = CentralDirectoryLocator(window, file.length()).locate();
+    std::uint8_t head[2 * signatureLength] = {};
+    std::size_t headLength = file.readAt(0, head, sizeof head);
+    bool localHeaderFirst = littleEndian32(head) == localFileHeaderSignature;
+    // The first part of a split set: a marker, then the first local header.
+    bool splitPartFirst = headLength == sizeof head &&
+                          littleEndian32(head) == splitArchiveSignature &&
+                          littleEndian32(head + signatureLength) == localFileHeaderSignature;
+    switch (directory.result) {
+    case CentralDirectoryPlace::Result::unreadable:
         throw static_cast<int>(zipOpenError);
-    }
-    delete[] data;
-    data = buffer;
-    bytes = ByteCursor(data, static_cast<std::size_t>(length));
-    if (littleEndian32(data) != localFileHeaderSignature) {
-        throw static_cast<int>(zipNoSignature);
+    case CentralDirectoryPlace::Result::spanned:
+        throw static_cast<int>(zipSpannedArchive);
+    case CentralDirectoryPlace::Result::missing:
+        if (splitPartFirst) {
+            throw static_cast<int>(zipSpannedArchive);
+        }
+        if (!localHeaderFirst) {
+            throw static_cast<int>(zipNoSignature);
+        }
+        break;
+    case CentralDirectoryPlace::Result::found:
+        break;
     }
     return 0;
 }
@@ -294,11 +159,12 @@ DWORD ZipFileParser::start() {
 // the messages. A look costs a server round trip under Wine, too much for every record.
 bool ZipFileParser::quitRequested() {
     DWORD now = GetTickCount();
-    if (now - lastQueueCheck < queueCheckInterval) {
-        return false;
+    if (stopped || now - lastQueueCheck < queueCheckInterval) {
+        return stopped;
     }
     lastQueueCheck = now;
-    return !pumpMessages();
+    stopped = !pumpMessages();
+    return stopped;
 }
 
 // Drains the thread's queue; false when WM_PARSER_QUIT was among the messages.
@@ -332,58 +198,67 @@ ZipFileParser::ScanEnd ZipFileParser::walk() {
     encryptedCount = 0;
     plainCount = 0;
     directoryIndex = 0;
+    stopped = false;
     facts = ArchiveFacts{};
-    running = true;
+    facts.fromCentralDirectory = directory.result == CentralDirectoryPlace::Result::found;
+    if (facts.fromCentralDirectory) {
+        facts.prefixLength = directory.prefixLength;
+        facts.zip64 = directory.zip64;
+        facts.directoryOffset = directory.start;
+        facts.recordedDirectorySize = directory.recordedSize;
+        facts.recordedEntryCount = directory.recordedCount;
+        facts.comment = directory.comment;
+    }
     // The first step looks at the queue at once.
     lastQueueCheck = GetTickCount() - queueCheckInterval;
-    ScanEnd how = walkRecords();
+    ScanEnd how = facts.fromCentralDirectory ? walkCentralDirectory() : walkLocalHeaders();
     onScanEnd(how);
     return how;
 }
 
-ZipFileParser::ScanEnd ZipFileParser::walkRecords() {
-    while (running) {
+ZipFileParser::ScanEnd ZipFileParser::walkCentralDirectory() {
+    std::uint64_t position = directory.start;
+    // The headers are read while their signature holds, up to the end records; the recorded
+    // size and count only check the result.
+    while (position < directory.endRecords) {
         if (quitRequested()) {
             return ScanEnd::stopped;
         }
-        if (bytes.remaining() < signatureLength) {
-            return ScanEnd::incomplete;
+        if (!scanCentralHeader(position)) {
+            break;
         }
-        scanRecord(bytes.readUint32());
+    }
+    std::uint64_t read = directoryIndex;
+    if (directory.countIs16Bit) {
+        read %= sixteenBitCounts;
+    }
+    if (read != directory.recordedCount) {
+        return ScanEnd::incomplete;
     }
     return ScanEnd::complete;
 }
 
-void ZipFileParser::scanRecord(std::uint32_t signature) {
-    switch (signature) {
-    case localFileHeaderSignature:
-        skipLocalFile(bytes);
-        break;
-    case centralDirectoryHeaderSignature:
-        scanCentralDirectoryHeader();
-        break;
-    case dataDescriptorSignature: {
-        DataDescriptor descriptor;
-        readDataDescriptor(bytes, descriptor);
-        break;
+bool ZipFileParser::scanCentralHeader(std::uint64_t& position) {
+    ByteCursor bytes = window.view(position, centralHeaderRecordLength);
+    if (bytes.remaining() < centralHeaderRecordLength ||
+        bytes.read<std::uint32_t>() != centralDirectoryHeaderSignature) {
+        return false;
     }
-    case endOfCentralDirectorySignature:
-        scanEndOfCentralDirectory();
-        break;
-    default:
-        skipUnknownWords(bytes);
-        break;
+    CentralDirectoryHeader header = readCentralDirectoryHeader(bytes);
+    std::uint64_t recordLength = centralHeaderRecordLength + header.fileNameLength +
+                                 header.extraFieldLength + header.fileCommentLength;
+    bytes = window.view(position, recordLength);
+    if (bytes.remaining() < recordLength) {
+        return false;
     }
-}
-
-void ZipFileParser::scanCentralDirectoryHeader() {
-    CentralEntry central = readCentralEntry(bytes);
-    const CentralDirectoryHeader& header = central.header;
+    const auto* name = reinterpret_cast<const char*>(bytes.here() + centralHeaderRecordLength);
+    const std::uint8_t* extraField =
+        bytes.here() + centralHeaderRecordLength + header.fileNameLength;
     ZipEntry entry;
-    entry.nameBytes = central.name;
-    entry.nameLength = central.nameLength;
-    entry.name = decodeEntryName(central.name, central.nameLength, header.flags, central.extraField,
-                                 central.extraFieldLength, nameBuffer, &entry.unicodePathUsed);
+    entry.nameBytes = name;
+    entry.nameLength = header.fileNameLength;
+    entry.name = decodeEntryName(name, header.fileNameLength, header.flags, extraField,
+                                 header.extraFieldLength, nameBuffer, &entry.unicodePathUsed);
     entry.versionMadeBy = header.versionMadeBy;
     entry.flags = header.flags;
     entry.method = header.compressionMethod;
@@ -395,9 +270,262 @@ void ZipFileParser::scanCentralDirectoryHeader() {
     entry.localHeaderOffset = header.localHeaderOffset;
     entry.externalAttributes = header.externalAttributes;
     entry.directoryIndex = directoryIndex++;
-    entry.folder = central.folder;
-    readExtraFields(central.extraField, central.extraFieldLength, entry);
+    entry.folder = endsInSlash(name, header.fileNameLength);
+    readExtraFields(extraField, header.extraFieldLength, entry);
+    entry.localHeaderOffset += directory.prefixLength;
     reportEntry(entry);
+    position += recordLength;
+    return true;
+}
+
+ZipFileParser::ScanEnd ZipFileParser::walkLocalHeaders() {
+    std::uint64_t position = 0;
+    for (;;) {
+        if (quitRequested()) {
+            return ScanEnd::stopped;
+        }
+        ByteCursor bytes = window.view(position, signatureLength);
+        if (bytes.remaining() < signatureLength) {
+            return ScanEnd::incomplete;
+        }
+        std::uint32_t signature = bytes.read<std::uint32_t>();
+        bool goOn = false;
+        switch (signature) {
+        case localFileHeaderSignature:
+            goOn = scanLocalEntry(position);
+            break;
+        case endOfCentralDirectorySignature:
+            // An end record whose directory was not found: nothing after it is this archive's.
+            goOn = false;
+            break;
+        case centralDirectoryHeaderSignature:
+        case dataDescriptorSignature:
+        case zip64EndOfCentralDirectorySignature:
+        case zip64EndLocatorSignature:
+            goOn = skipRecord(signature, position);
+            break;
+        default:
+            goOn = findNextRecord(position);
+            break;
+        }
+        if (!goOn) {
+            return stopped ? ScanEnd::stopped : ScanEnd::incomplete;
+        }
+    }
+}
+
+bool ZipFileParser::scanLocalEntry(std::uint64_t& position) {
+    ByteCursor bytes = window.view(position, localHeaderRecordLength);
+    if (bytes.remaining() < localHeaderRecordLength) {
+        return false;
+    }
+    bytes.skip(signatureLength);
+    LocalFileHeader header = readLocalFileHeader(bytes);
+    std::size_t nameEnd = localHeaderRecordLength + header.fileNameLength;
+    bytes = window.view(position, nameEnd + header.extraFieldLength);
+    if (bytes.remaining() < nameEnd) {
+        return false;
+    }
+    // The name and extra field are copied: finding the data descriptor may refill the window.
+    std::size_t extraLength =
+        std::min<std::size_t>(header.extraFieldLength, bytes.remaining() - nameEnd);
+    localHeaderCopy.assign(bytes.here() + localHeaderRecordLength,
+                           bytes.here() + nameEnd + extraLength);
+    const auto* name = reinterpret_cast<const char*>(localHeaderCopy.data());
+    const std::uint8_t* extraField = localHeaderCopy.data() + header.fileNameLength;
+    ZipEntry entry;
+    entry.nameBytes = name;
+    entry.nameLength = header.fileNameLength;
+    entry.name = decodeEntryName(name, header.fileNameLength, header.flags, extraField, extraLength,
+                                 nameBuffer, &entry.unicodePathUsed);
+    entry.flags = header.flags;
+    entry.method = header.compressionMethod;
+    entry.dosTime = header.modifiedTime;
+    entry.dosDate = header.modifiedDate;
+    entry.crc32 = header.crc32;
+    entry.uncompressedSize = header.uncompressedSize;
+    entry.compressedSize = header.compressedSize;
+    readExtraFields(extraField, extraLength, entry);
+    entry.localHeaderOffset = position;
+    entry.directoryIndex = directoryIndex++;
+    entry.folder = endsInSlash(name, header.fileNameLength);
+    entry.fromCentralDirectory = false;
+    std::uint64_t dataStart = position + nameEnd + header.extraFieldLength;
+    if (extraLength < header.extraFieldLength) {
+        reportEntry(entry);
+        return false;
+    }
+    position = dataStart;
+    if (header.flags & dataDescriptorFlag) {
+        bool found = readDeferredSizes(position, entry);
+        entry.sizesKnown = found;
+        if (!stopped) {
+            reportEntry(entry);
+        }
+        return found;
+    }
+    reportEntry(entry);
+    if (entry.compressedSize > file.length() - dataStart) {
+        return false;
+    }
+    position = dataStart + entry.compressedSize;
+    return true;
+}
+
+bool ZipFileParser::readDescriptor(std::uint64_t at, std::uint64_t dataLength, bool zip64Sizes,
+                                   ZipEntry& entry) {
+    std::size_t length = descriptorLength(zip64Sizes);
+    ByteCursor fields = window.view(at, length);
+    if (fields.remaining() < length) {
+        return false;
+    }
+    auto crc32 = fields.read<std::uint32_t>();
+    std::uint64_t compressed =
+        zip64Sizes ? fields.read<std::uint64_t>() : fields.read<std::uint32_t>();
+    std::uint64_t uncompressed =
+        zip64Sizes ? fields.read<std::uint64_t>() : fields.read<std::uint32_t>();
+    // Only a descriptor that gives the data's own length is this entry's; other bytes in the data
+    // may look like one.
+    if (compressed != dataLength) {
+        return false;
+    }
+    entry.crc32 = crc32;
+    entry.compressedSize = compressed;
+    entry.uncompressedSize = uncompressed;
+    return true;
+}
+
+bool ZipFileParser::readDeferredSizes(std::uint64_t& position, ZipEntry& entry) {
+    const std::uint64_t dataStart = position;
+    std::uint64_t at = dataStart;
+    std::uint32_t signature = 0;
+    while (findSignature(at, signature)) {
+        std::uint64_t dataLength = at - dataStart;
+        if (signature == dataDescriptorSignature &&
+            readSignedDescriptor(at + signatureLength, dataLength, position, entry)) {
+            return true;
+        }
+        // Any other record may follow a descriptor without its optional signature.
+        for (bool zip64Sizes : {false, true}) {
+            std::size_t length = descriptorLength(zip64Sizes);
+            if (signature != dataDescriptorSignature && dataLength >= length &&
+                readDescriptor(at - length, dataLength - length, zip64Sizes, entry)) {
+                position = at;
+                return true;
+            }
+        }
+        ++at;
+    }
+    return false;
+}
+
+bool ZipFileParser::readSignedDescriptor(std::uint64_t fields, std::uint64_t dataLength,
+                                         std::uint64_t& position, ZipEntry& entry) {
+    // The sizes after the signature are 32-bit, or 64-bit for an entry that needs ZIP64. Small
+    // 64-bit sizes also read as 32-bit ones, so the width after which the next record (or the
+    // file's end) follows wins.
+    int fitting = -1;
+    for (bool zip64Sizes : {false, true}) {
+        ZipEntry sized = entry;
+        if (!readDescriptor(fields, dataLength, zip64Sizes, sized)) {
+            continue;
+        }
+        std::uint64_t next = fields + descriptorLength(zip64Sizes);
+        if (next == file.length() ||
+            isRecordSignature(window.view(next, signatureLength).read<std::uint32_t>())) {
+            entry = sized;
+            position = next;
+            return true;
+        }
+        fitting = fitting < 0 ? static_cast<int>(zip64Sizes) : fitting;
+    }
+    if (fitting < 0) {
+        return false;
+    }
+    readDescriptor(fields, dataLength, fitting != 0, entry);
+    position = fields + descriptorLength(fitting != 0);
+    return true;
+}
+
+bool ZipFileParser::findSignature(std::uint64_t& at, std::uint32_t& signature) {
+    for (;;) {
+        ByteCursor bytes = window.view(at, searchBytesPerStep + signatureLength);
+        if (bytes.remaining() < signatureLength) {
+            return false;
+        }
+        std::size_t span = std::min(bytes.remaining() - (signatureLength - 1), searchBytesPerStep);
+        const std::uint8_t* start = bytes.here();
+        // Every signature begins with the same byte, so the search jumps from one to the next.
+        for (std::size_t offset = 0; offset < span;) {
+            const void* found = std::memchr(start + offset, signatureFirstByte, span - offset);
+            if (found == nullptr) {
+                break;
+            }
+            offset = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - start);
+            std::uint32_t word = littleEndian32(start + offset);
+            if (isRecordSignature(word)) {
+                at += offset;
+                signature = word;
+                return true;
+            }
+            ++offset;
+        }
+        at += span;
+        if (quitRequested()) {
+            return false;
+        }
+    }
+}
+
+bool ZipFileParser::findNextRecord(std::uint64_t& position) {
+    std::uint64_t at = position + 1;
+    std::uint32_t signature = 0;
+    if (!findSignature(at, signature)) {
+        return false;
+    }
+    position = at;
+    return true;
+}
+
+bool ZipFileParser::skipRecord(std::uint32_t signature, std::uint64_t& position) {
+    std::uint64_t length = signatureLength;
+    switch (signature) {
+    case centralDirectoryHeaderSignature: {
+        ByteCursor bytes = window.view(position, centralHeaderRecordLength);
+        if (bytes.remaining() < centralHeaderRecordLength) {
+            return false;
+        }
+        CentralDirectoryHeader header = readCentralDirectoryHeader(afterSignature(bytes));
+        length = centralHeaderRecordLength + header.fileNameLength + header.extraFieldLength +
+                 header.fileCommentLength;
+        break;
+    }
+    case zip64EndOfCentralDirectorySignature: {
+        ByteCursor bytes = window.view(position, zip64EndSizeLength);
+        if (bytes.remaining() < zip64EndSizeLength) {
+            return false;
+        }
+        bytes.skip(signatureLength);
+        std::uint64_t recordSize = bytes.read<std::uint64_t>();
+        if (recordSize > file.length()) {
+            return false;
+        }
+        length = zip64EndSizeLength + recordSize;
+        break;
+    }
+    case zip64EndLocatorSignature:
+        length = zip64LocatorRecordLength;
+        break;
+    default:
+        // A data descriptor: its 32-bit form; the search that follows passes a longer one.
+        length = signatureLength + dataDescriptorLength;
+        break;
+    }
+    if (length > file.length() - position) {
+        return false;
+    }
+    position += length;
+    return true;
 }
 
 void ZipFileParser::reportEntry(const ZipEntry& entry) {
@@ -410,22 +538,19 @@ void ZipFileParser::reportEntry(const ZipEntry& entry) {
     onEntry(entry);
 }
 
-void ZipFileParser::scanEndOfCentralDirectory() {
-    EndOfCentralDirectory record;
-    readEndOfCentralDirectory(bytes, record);
-    bytes.skip(record.commentLength);
-    running = false;
-}
-
 void ZipFileParser::onEntry(const ZipEntry& entry) {
     wchar_t dateText[dosDateTextSize];
     writeDosDateText(dateText, entry.dosDate, entry.dosTime);
     std::wstring line = entry.name;
     line += entry.encrypted() ? L"+ " : L" ";
     line += dateText;
-    line += L" ";
-    line += std::to_wstring(entry.uncompressedSize);
-    line += L"(Bytes)\n";
+    // An entry whose sizes a cut took away shows none.
+    if (entry.sizesKnown) {
+        line += L" ";
+        line += std::to_wstring(entry.uncompressedSize);
+        line += L"(Bytes)";
+    }
+    line += L"\n";
     StandardOutput::write(line.c_str());
 }
 

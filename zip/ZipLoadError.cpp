@@ -14,6 +14,8 @@ const wchar_t* zipLoadErrorWord(int code) {
         return L"No Zip Signature";
     case zipOpenError:
         return L"Zip Open Error";
+    case zipSpannedArchive:
+        return L"Spanned Archive";
     default:
         return zipUnknownErrorWord;
     }

@@ -9,6 +9,8 @@ enum ZipLoadError {
     zipOpenError = -5002,
     zipNoSignature = -5003,
     zipFileTooShort = -5004,
+    // One part of a split archive, whose directory and data lie across several files.
+    zipSpannedArchive = -5005,
 };
 
 // The reason shown for a load code; "Unknown" for any other number.

@@ -10,6 +10,10 @@ constexpr std::uint32_t localFileHeaderSignature = 0x04034B50;
 constexpr std::uint32_t centralDirectoryHeaderSignature = 0x02014B50;
 constexpr std::uint32_t dataDescriptorSignature = 0x08074B50;
 constexpr std::uint32_t endOfCentralDirectorySignature = 0x06054B50;
+constexpr std::uint32_t zip64EndOfCentralDirectorySignature = 0x06064B50;
+constexpr std::uint32_t zip64EndLocatorSignature = 0x07064B50;
+// The first part of a split set begins with this marker, then its first local header.
+constexpr std::uint32_t splitArchiveSignature = 0x08074B50;
 // Each signature begins with "PK": the byte a search for one looks for.
 constexpr std::uint8_t signatureFirstByte = 0x50;
 
@@ -18,10 +22,19 @@ constexpr std::size_t localFileHeaderLength = 26;
 constexpr std::size_t centralDirectoryHeaderLength = 42;
 constexpr std::size_t dataDescriptorLength = 12;
 constexpr std::size_t endOfCentralDirectoryLength = 18;
+constexpr std::size_t zip64EndOfCentralDirectoryLength = 52;
+constexpr std::size_t zip64EndLocatorLength = 16;
+// A ZIP64 data descriptor gives both sizes in 64 bits.
+constexpr std::size_t zip64DataDescriptorLength = 20;
+// The ZIP64 end record's size field counts the bytes after itself.
+constexpr std::size_t zip64EndSizeFieldLength = 8;
+constexpr std::size_t largestCommentLength = 0xFFFF;
 
 // A ZIP64 extra field holds the sizes whose 32-bit fields are all ones.
 constexpr std::uint16_t zip64ExtraFieldId = 0x0001;
 constexpr std::uint32_t zip64SizeMarker = 0xFFFFFFFF;
+// An end record's 16-bit field that is all ones stands for a value in the ZIP64 end record.
+constexpr std::uint16_t zip64CountMarker = 0xFFFF;
 constexpr std::size_t extraFieldHeaderLength = 4;
 constexpr std::size_t zip64SizeLength = 8;
 
@@ -76,6 +89,24 @@ struct EndOfCentralDirectory {
     std::uint32_t centralDirectorySize;
     std::uint32_t centralDirectoryOffset;
     std::uint16_t commentLength;
+};
+
+struct Zip64EndLocator {
+    std::uint32_t zip64EndDisk;
+    std::uint64_t zip64EndOffset;
+    std::uint32_t diskCount;
+};
+
+struct Zip64EndOfCentralDirectory {
+    std::uint64_t recordSize;
+    std::uint16_t versionMadeBy;
+    std::uint16_t versionNeeded;
+    std::uint32_t diskNumber;
+    std::uint32_t centralDirectoryDisk;
+    std::uint64_t entriesOnDisk;
+    std::uint64_t entriesInTotal;
+    std::uint64_t centralDirectorySize;
+    std::uint64_t centralDirectoryOffset;
 };
 
 } // namespace KAV

@@ -54,11 +54,20 @@ HWND fileNameBox(HWND dialog) {
     return found;
 }
 
+// Where the program keeps its settings; each case starts without them unless it says otherwise.
+const wchar_t profileKey[] = L"Software\\Veltrana\\Application\\VedUzoDizuVurere";
+
+enum class Profile { fresh, kept };
+
 // The running viewer, closed and waited for at the end of its case.
 class Viewer {
 public:
     // With `output`, the program's standard output and error go to that handle.
-    explicit Viewer(const std::wstring& arguments, HANDLE output = nullptr) {
+    explicit Viewer(const std::wstring& arguments, HANDLE output = nullptr,
+                    Profile profile = Profile::fresh) {
+        if (profile == Profile::fresh) {
+            RegDeleteTreeW(HKEY_CURRENT_USER, profileKey);
+        }
         std::wstring line = L"\"" + programFolder() + L"\\VedUzoDizuVurere.exe\" " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;

@@ -43,6 +43,12 @@ void TemporaryPath::writeFile(const std::vector<std::uint8_t>& bytes) {
                static_cast<std::streamsize>(bytes.size()));
 }
 
+void TemporaryPath::appendToFile(const std::vector<std::uint8_t>& bytes) {
+    std::ofstream file(location, std::ios::binary | std::ios::app);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
 void TemporaryPath::makeFolder() {
     std::filesystem::create_directory(location);
 }

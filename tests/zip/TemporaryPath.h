@@ -17,6 +17,7 @@ public:
     ~TemporaryPath();
 
     void writeFile(const std::vector<std::uint8_t>& bytes);
+    void appendToFile(const std::vector<std::uint8_t>& bytes);
     void makeFolder();
     // Lengthens the file without writing, so a huge file takes no room on a sparse file system.
     void extendTo(std::uintmax_t length);

@@ -16,8 +16,7 @@ namespace {
 using ZipTesting::TemporaryPath;
 using ZipTesting::ZipArchiveBuilder;
 
-// Just over 2 GiB: more than a 32-bit process can hold in one buffer.
-constexpr std::uintmax_t tooLargeLength = 0x80000001;
+constexpr std::uintmax_t overFourGibibytes = 0x100000100;
 constexpr int manyFailedLoads = 100;
 
 // What `load` answers or throws; the scanner is then destroyed unstarted, as an owner does.
@@ -60,6 +59,27 @@ TEST_P(ZipFileParserLoadContent, AnswersOrThrowsTheCode) {
     EXPECT_EQ(loadResult(file.wide().c_str()), GetParam().result);
 }
 
+ZipTesting::EndRecord endRecordOnDisk(std::uint16_t disk) {
+    ZipTesting::EndRecord record;
+    record.disk = disk;
+    record.directoryDisk = disk;
+    return record;
+}
+
+ZipTesting::EndRecord endRecordAt(std::uint32_t directoryOffset) {
+    ZipTesting::EndRecord record;
+    record.entries = 1;
+    record.directorySize = 48;
+    record.directoryOffset = directoryOffset;
+    return record;
+}
+
+ZipTesting::Zip64EndRecords zip64OnDisks(std::uint32_t diskCount) {
+    ZipTesting::Zip64EndRecords records;
+    records.diskCount = diskCount;
+    return records;
+}
+
 const ContentCase contentCases[] = {
     {"Empty", {}, KAV::zipFileTooShort},
     {"OneByte", bytesOf("P"), KAV::zipFileTooShort},
@@ -67,13 +87,31 @@ const ContentCase contentCases[] = {
     {"ThreeBytesOfTheSignature", bytesOf("PK\3"), KAV::zipFileTooShort},
     {"SignatureAlone", bytesOf("PK\3\4"), 0},
     {"Archive", oneEntryArchive(), 0},
-    {"EndRecordOnly", ZipArchiveBuilder().end().bytes(), KAV::zipNoSignature},
-    {"CentralHeaderFirst", ZipArchiveBuilder().central({"a.txt"}).end().bytes(),
-     KAV::zipNoSignature},
-    {"PrefixedArchive", ZipArchiveBuilder().raw("MZ\x90").entries({{"a.txt"}}).bytes(),
-     KAV::zipNoSignature},
+    {"EndRecordOnly", ZipArchiveBuilder().end().bytes(), 0},
+    {"CentralHeaderFirst", ZipArchiveBuilder().central({"a.txt"}).end().bytes(), 0},
+    {"PrefixedArchive",
+     ZipArchiveBuilder().raw("MZ\x90").archiveStartsHere().entries({{"a.txt"}}).bytes(), 0},
     {"Text", bytesOf("PK is not enough\n"), KAV::zipNoSignature},
     {"SignatureBigEndian", bytesOf("\4\3KP"), KAV::zipNoSignature},
+    // An end record counts only when its directory is there.
+    {"TextEndingInAnEndRecord", ZipArchiveBuilder().raw("some text").end(endRecordAt(0)).bytes(),
+     KAV::zipNoSignature},
+    {"DirectoryOutsideTheFile",
+     ZipArchiveBuilder().raw("MZ").central({"a.txt"}).end(endRecordAt(0x7FFFFF00)).bytes(),
+     KAV::zipNoSignature},
+    {"SplitSetLastPart",
+     ZipArchiveBuilder().entries({{"a.txt"}}).cut(22).end(endRecordOnDisk(2)).bytes(),
+     KAV::zipSpannedArchive},
+    {"SplitSetFirstPart", ZipArchiveBuilder().raw("PK\7\x08").local({"a.txt"}).bytes(),
+     KAV::zipSpannedArchive},
+    {"SplitSetZip64Locator",
+     ZipArchiveBuilder()
+         .local({"a.txt"})
+         .central({"a.txt"})
+         .zip64End(zip64OnDisks(3))
+         .end()
+         .bytes(),
+     KAV::zipSpannedArchive},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ZipFileParserLoadContent, testing::ValuesIn(contentCases),
@@ -97,13 +135,12 @@ TEST(ZipFileParserLoad, FolderThrows5002) {
     EXPECT_EQ(loadResult(folder.wide().c_str()), KAV::zipOpenError);
 }
 
-// A file that begins like an archive but is too large to load fails as one that cannot be read,
-// on every build, before any memory is sought for it.
-TEST(ZipFileParserLoad, FileTooLargeToLoadThrows5002) {
+// A file larger than any buffer a 32-bit process gets loads on every build: nothing holds it whole.
+TEST(ZipFileParserLoad, FileOverFourGibibytesLoads) {
     TemporaryPath file;
     file.writeFile(oneEntryArchive());
-    file.extendTo(tooLargeLength);
-    EXPECT_EQ(loadResult(file.wide().c_str()), KAV::zipOpenError);
+    file.extendTo(overFourGibibytes);
+    EXPECT_EQ(loadResult(file.wide().c_str()), 0);
 }
 
 // Each scanner owns a thread from its construction on; one destroyed after a failed load takes it

@@ -15,6 +15,7 @@ namespace {
 
 using ZipTesting::CentralRecord;
 using ZipTesting::centralRecordBytes;
+using ZipTesting::EndRecord;
 using ZipTesting::littleEndian;
 using ZipTesting::ReportedEntry;
 using ZipTesting::ScanRun;
@@ -39,20 +40,7 @@ ReportedEntry folder(const std::wstring& name) {
     return {name, true, false, sampleDateText, 0, 0};
 }
 
-CentralRecord withExtraLength(const std::string& name, std::uint16_t length) {
-    CentralRecord record{name};
-    record.extraLength = length;
-    return record;
-}
-
-CentralRecord withCommentLength(const std::string& name, std::uint16_t length) {
-    CentralRecord record{name};
-    record.commentLength = length;
-    return record;
-}
-
-// Most names here have two bytes, which makes every record a multiple of four bytes long, so the
-// four-byte walk over unknown bytes stays in step with the records.
+// A central header hidden in other bytes, where no reader must take it for one.
 const std::string hiddenRecord = centralRecordBytes({"zz"});
 
 // A local header whose sizes are in a ZIP64 extra field, as Info-ZIP writes for piped input.
@@ -64,22 +52,21 @@ std::string zip64LocalRecord(const std::string& name, const std::string& data) {
            littleEndian(extra.size(), 2) + name + extra + data;
 }
 
-// The walk reads the first word of an unknown run itself and passes the rest in steps.
-constexpr std::size_t stepWords = KAV::ZipFileParser::unknownWordsPerStep;
-
-std::string unknownWords(std::size_t count) {
-    return std::string(count * KAV::signatureLength, 'x');
+// A ZIP64 end record whose extensible data makes its length no multiple of four.
+std::string oddZip64EndRecord() {
+    const std::string extensible = "odd";
+    return littleEndian(KAV::zip64EndOfCentralDirectorySignature, 4) +
+           littleEndian(KAV::zip64EndOfCentralDirectoryLength - 8 + extensible.size(), 8) +
+           std::string(KAV::zip64EndOfCentralDirectoryLength - 8, '\0') + extensible;
 }
 
-// Words that each hold the first byte of a signature, or "PK", somewhere, and together hold whole
-// signatures off the four-byte step: none of them is a record.
-std::string signatureLikeWords(std::size_t groups) {
-    const std::string group("PK\1\1" "xPK\1" "xxPK" "\1\2xP" "K\5\6x", 20);
-    std::string words;
-    for (std::size_t index = 0; index < groups; ++index) {
-        words += group;
-    }
-    return words;
+EndRecord endRecordWith(std::optional<std::uint16_t> entries, std::optional<std::uint32_t> size,
+                        std::optional<std::uint32_t> offset = std::nullopt) {
+    EndRecord record;
+    record.entries = entries;
+    record.directorySize = size;
+    record.directoryOffset = offset;
+    return record;
 }
 
 struct ScanCase {
@@ -96,8 +83,9 @@ void PrintTo(const ScanCase& example, std::ostream* stream) {
 
 class ZipFileParserScan : public testing::TestWithParam<ScanCase> {};
 
-// A walk that reaches the end record is complete; one whose data runs out first is incomplete.
-TEST_P(ZipFileParserScan, ReportsTheCentralEntries) {
+// A directory read whole and agreeing with its end record is complete; anything short of that,
+// and every forward walk, is incomplete.
+TEST_P(ZipFileParserScan, ReportsTheEntries) {
     ScanRun run(GetParam().archive);
     ASSERT_TRUE(run.runToEnd());
     EXPECT_EQ(run.report().entries, GetParam().entries);
@@ -145,7 +133,8 @@ const ScanCase encryptionCases[] = {
      true},
 };
 
-const ScanCase walkCases[] = {
+// Only the central directory is read: what lies before it, and inside the entries' data, is not.
+const ScanCase directoryCases[] = {
     {"EntriesOnlyInTheCentralDirectory",
      ZipArchiveBuilder()
          .local({"a1"})
@@ -156,156 +145,168 @@ const ScanCase walkCases[] = {
          .bytes(),
      {file(L"a1"), file(L"b1"), file(L"c1")},
      true},
+    {"RecordsInsideTheDataAreNotRead",
+     ZipArchiveBuilder()
+         .local({"a1", 0, hiddenRecord})
+         .raw("not a record" + hiddenRecord)
+         .central({"a1"})
+         .end()
+         .bytes(),
+     {file(L"a1")},
+     true},
+    {"EmptyArchive", ZipArchiveBuilder().end().bytes(), {}, true},
+    {"EmptyArchiveAfterLocalHeaders", ZipArchiveBuilder().local({"a1"}).end().bytes(), {}, true},
+    // Go's test-baddirsz.zip: the recorded size is short of the directory, which still lists whole.
+    {"RecordedSizeShortOfTheDirectory",
+     ZipArchiveBuilder()
+         .local({"a1"})
+         .local({"b1"})
+         .central({"a1"})
+         .central({"b1"})
+         .end(endRecordWith(std::nullopt, 32))
+         .bytes(),
+     {file(L"a1"), file(L"b1")},
+     true},
+    {"RecordedSizePastTheDirectory",
+     ZipArchiveBuilder().local({"a1"}).central({"a1"}).end(endRecordWith(1, 900)).bytes(),
+     {file(L"a1")},
+     true},
+    {"CountLargerThanTheDirectoryHolds",
+     ZipArchiveBuilder()
+         .local({"a1"})
+         .central({"a1"})
+         .central({"b1"})
+         .end(endRecordWith(5, {}))
+         .bytes(),
+     {file(L"a1"), file(L"b1")},
+     false},
+    {"DirectoryBreakingOffBeforeTheEndRecord",
+     ZipArchiveBuilder().local({"a1"}).central({"a1"}).raw("damaged").central({"b1"}).end().bytes(),
+     {file(L"a1")},
+     false},
+    {"HeaderReachingIntoTheEndRecordEndsTheDirectory",
+     ZipArchiveBuilder()
+         .local({"a1"})
+         .central({"a1"})
+         .central([] {
+             CentralRecord record{"b1"};
+             record.commentLength = 40;
+             return record;
+         }())
+         .end(endRecordWith(2, {}))
+         .bytes(),
+     {file(L"a1")},
+     false},
+};
+
+// No usable end record: the walk goes forward from the first byte and reports the entries whose
+// local headers are there, with their sizes as the local headers (or descriptors) give them.
+const ScanCase forwardCases[] = {
+    {"CutBeforeTheDirectory",
+     ZipArchiveBuilder().local({"a1", 0, "xyz"}).local({"b1", 0, "12345"}).bytes(),
+     {file(L"a1", 3, 3), file(L"b1", 5, 5)},
+     false},
+    {"CutInsideTheDirectory",
+     ZipArchiveBuilder().entries({{"a1"}, {"docs/"}}).cut(30).bytes(),
+     {file(L"a1"), folder(L"docs/")},
+     false},
+    {"CutInsideTheEndRecord",
+     ZipArchiveBuilder().entries({{"a1"}, {"b1"}}).cut(10).bytes(),
+     {file(L"a1"), file(L"b1")},
+     false},
+    {"CutInsideTheData",
+     ZipArchiveBuilder().local({"a1", 0, "xyz"}).local({"b1", 0, "12345"}).cut(2).bytes(),
+     {file(L"a1", 3, 3), file(L"b1", 5, 5)},
+     false},
+    {"CutInsideALocalHeader",
+     ZipArchiveBuilder().local({"a1"}).local({"b1"}).cut(10).bytes(),
+     {file(L"a1")},
+     false},
+    {"CutInsideAName",
+     ZipArchiveBuilder().local({"a1"}).local({"long-name.txt"}).cut(3).bytes(),
+     {file(L"a1")},
+     false},
+    {"SignatureAlone", ZipArchiveBuilder().raw("PK\3\4").bytes(), {}, false},
+    {"EncryptionFromTheLocalHeader",
+     ZipArchiveBuilder().local({"a1", KAV::encryptedFlag}).bytes(),
+     {encryptedFile(L"a1")},
+     false},
     {"Zip64LocalSizesJumpTheData",
      ZipArchiveBuilder()
          .raw(zip64LocalRecord("a1", hiddenRecord + "odd"))
          .raw(zip64LocalRecord("b1", "x"))
-         .central({"a1"})
-         .central({"b1"})
-         .end()
          .bytes(),
-     {file(L"a1"), file(L"b1")},
-     true},
-    {"CompressedDataIsJumped",
-     ZipArchiveBuilder().local({"a1", 0, hiddenRecord}).central({"a1"}).end().bytes(),
-     {file(L"a1")},
-     true},
-    {"DescriptorFlagFindsTheDescriptorSignature",
+     {{L"a1", false, false, L"1980/00/00 0:0", 51, 51},
+      {L"b1", false, false, L"1980/00/00 0:0", 1, 1}},
+     false},
+    {"DescriptorGivesTheSizes",
      ZipArchiveBuilder()
-         .local({"a1", KAV::dataDescriptorFlag, hiddenRecord, 0})
+         .local({"a1", KAV::dataDescriptorFlag, "DATA", 0})
          .descriptor(true)
-         .central({"a1"})
-         .end()
+         .local({"b1"})
          .bytes(),
-     {file(L"a1")},
-     true},
-    {"DescriptorWithoutSignatureIsWalkedOver",
+     {file(L"a1", 4, 4), file(L"b1")},
+     false},
+    {"DescriptorFoundPastRecordsInTheData",
+     ZipArchiveBuilder()
+         .local({"a1", KAV::dataDescriptorFlag, hiddenRecord + "PK\7\x08" + "xx", 0})
+         .descriptor(true, hiddenRecord.size() + 6)
+         .local({"b1"})
+         .bytes(),
+     {file(L"a1", 54, 54), file(L"b1")},
+     false},
+    {"DescriptorWithoutSignature",
      ZipArchiveBuilder()
          .local({"a1", KAV::dataDescriptorFlag, "DATA", 0})
          .descriptor(false)
-         .central({"a1"})
-         .end()
-         .bytes(),
-     {file(L"a1")},
-     true},
-    {"DescriptorWithoutSignatureJumpsToTheNextSignature",
-     ZipArchiveBuilder()
-         .local({"a1", KAV::dataDescriptorFlag, hiddenRecord, 0})
-         .descriptor(false)
          .local({"b1", KAV::dataDescriptorFlag, "DATA", 0})
          .descriptor(true)
-         .central({"a1"})
-         .central({"b1"})
-         .end()
+         .bytes(),
+     {file(L"a1", 4, 4), file(L"b1", 4, 4)},
+     false},
+    {"Zip64Descriptor",
+     ZipArchiveBuilder()
+         .local({"a1", KAV::dataDescriptorFlag, "DATA", 0})
+         .descriptor(true, 4, true)
+         .local({"b1"})
+         .bytes(),
+     {file(L"a1", 4, 4), file(L"b1")},
+     false},
+    {"CentralHeadersAreWalkedOverNotReported",
+     ZipArchiveBuilder().local({"a1"}).central({"a1"}).central({"b1"}).local({"c1"}).bytes(),
+     {file(L"a1"), file(L"c1")},
+     false},
+    {"Zip64EndRecordsAreReadAsRecords",
+     ZipArchiveBuilder()
+         .local({"a1"})
+         .raw(oddZip64EndRecord())
+         .raw(littleEndian(KAV::zip64EndLocatorSignature, 4) + std::string(16, '\0'))
+         .local({"b1"})
          .bytes(),
      {file(L"a1"), file(L"b1")},
-     true},
-    {"UnknownBytesAreWalkedInFours",
+     false},
+    {"UnknownBytesArePassedAtAnyLength",
      ZipArchiveBuilder()
          .local({"a1"})
-         .raw("ABCD")
-         .central({"a1"})
-         .raw("EFGHIJKL")
-         .central({"b1"})
-         .end()
+         .raw("ABC")
+         .local({"b1"})
+         .raw(std::string(70000, 'P'))
+         .local({"c1"})
          .bytes(),
-     {file(L"a1"), file(L"b1")},
-     true},
-    // Long runs are stepped over in parts, with a look at the queue in between; no record right
-    // after a part is missed, and none inside the data is found.
-    {"LongRunsOfUnknownBytesAreWalkedInFours",
+     {file(L"a1"), file(L"b1"), file(L"c1")},
+     false},
+    {"EndRecordWhoseDirectoryIsOutsideTheFile",
      ZipArchiveBuilder()
          .local({"a1"})
-         .raw(unknownWords(stepWords - 1))
          .central({"a1"})
-         .raw(unknownWords(stepWords))
-         .central({"b1"})
-         .raw(unknownWords(stepWords + 1))
-         .central({"c1"})
-         .raw(unknownWords(2 * (stepWords + 1)))
-         .central({"d1"})
-         .raw(unknownWords(25 * stepWords) + "AB" + hiddenRecord + "CD")
-         .end()
+         .end(endRecordWith(1, 48, 0x7FFFFF00))
          .bytes(),
-     {file(L"a1"), file(L"b1"), file(L"c1"), file(L"d1")},
-     true},
-    {"RecordOffTheFourByteStepIsNotFound",
-     ZipArchiveBuilder()
-         .local({"a1"})
-         .raw("AB")
-         .central({"a1"})
-         .raw("CD")
-         .central({"b1"})
-         .end()
-         .bytes(),
-     {file(L"b1")},
-     true},
-    {"UnknownBytesLikeSignaturesAreWalkedInFours",
-     ZipArchiveBuilder()
-         .local({"a1"})
-         .raw(signatureLikeWords(stepWords / 5 + 2))
-         .central({"a1"})
-         .raw(signatureLikeWords(3) + "AB" + hiddenRecord + "CD")
-         .central({"b1"})
-         .raw("xxxP")
-         .end()
-         .bytes(),
-     {file(L"a1"), file(L"b1")},
-     true},
-    {"NothingAfterTheFirstEndRecordIsRead",
-     ZipArchiveBuilder().entries({{"a1"}}).central({"b1"}).end().bytes(),
-     {file(L"a1")},
-     true},
-    {"NoEndRecordRunsOutOfData",
-     ZipArchiveBuilder().local({"a1"}).central({"a1"}).bytes(),
      {file(L"a1")},
      false},
-    {"SignatureAlone", ZipArchiveBuilder().raw("PK\3\4").bytes(), {}, false},
-};
-
-const ScanCase truncationCases[] = {
-    // The cut header reads as all zero: an entry without name, date or sizes.
-    {"CentralHeaderCutInItsFixedPart",
-     ZipArchiveBuilder().local({"a1"}).central({"a1"}).cut(24).bytes(),
-     {{L"", false, false, L"1980/00/00 0:0", 0, 0}},
+    {"NothingAfterAnEndRecordWithoutDirectory",
+     ZipArchiveBuilder().local({"a1"}).end(endRecordWith(1, 48, 0x7FFFFF00)).local({"b1"}).bytes(),
+     {file(L"a1")},
      false},
-    {"NameRunningPastTheEndGivesTheBytesThatRemain",
-     ZipArchiveBuilder().local({"a1"}).central({"abcdefgh"}).cut(5).bytes(),
-     {file(L"abc")},
-     false},
-    {"CutNameEndingInSlashIsAFolder",
-     ZipArchiveBuilder().local({"a1"}).central({"docs/readme"}).cut(6).bytes(),
-     {folder(L"docs/")},
-     false},
-    {"ExtraFieldPastTheEndIsNotSkipped",
-     ZipArchiveBuilder().local({"a1"}).central(withExtraLength("a1", 1000)).end().bytes(),
-     {file(L"a1")},
-     true},
-    {"CommentPastTheEndIsNotSkipped",
-     ZipArchiveBuilder().local({"a1"}).central(withCommentLength("a1", 1000)).end().bytes(),
-     {file(L"a1")},
-     true},
-    {"CompressedSizePastTheEndIsNotSkipped",
-     ZipArchiveBuilder().local({"a1", 0, "", 0xFFFFFFFF}).central({"a1"}).end().bytes(),
-     {file(L"a1")},
-     true},
-    {"LocalHeaderCutInItsFixedPart", ZipArchiveBuilder().local({"a1"}).cut(20).bytes(), {}, false},
-    {"DescriptorCut",
-     ZipArchiveBuilder()
-         .local({"a1", KAV::dataDescriptorFlag, "", 0})
-         .descriptor(true)
-         .cut(7)
-         .bytes(),
-     {},
-     false},
-    {"EndRecordCutInItsFixedPart",
-     ZipArchiveBuilder().entries({{"a1"}}).cut(12).bytes(),
-     {file(L"a1")},
-     true},
-    {"EndRecordCommentPastTheEnd",
-     ZipArchiveBuilder().local({"a1"}).central({"a1"}).end(500, "short").bytes(),
-     {file(L"a1")},
-     true},
 };
 
 std::string caseName(const testing::TestParamInfo<ScanCase>& info) {
@@ -316,9 +317,27 @@ INSTANTIATE_TEST_SUITE_P(EntryKinds, ZipFileParserScan, testing::ValuesIn(entryK
                          caseName);
 INSTANTIATE_TEST_SUITE_P(Encryption, ZipFileParserScan, testing::ValuesIn(encryptionCases),
                          caseName);
-INSTANTIATE_TEST_SUITE_P(Walk, ZipFileParserScan, testing::ValuesIn(walkCases), caseName);
-INSTANTIATE_TEST_SUITE_P(Truncation, ZipFileParserScan, testing::ValuesIn(truncationCases),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(Directory, ZipFileParserScan, testing::ValuesIn(directoryCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Forward, ZipFileParserScan, testing::ValuesIn(forwardCases), caseName);
+
+// A cut before the descriptor of an entry whose sizes follow its data leaves them unknown.
+TEST(ZipFileParserForward, CutBeforeTheDescriptorLeavesTheSizesUnknown) {
+    ScanRun run(ZipArchiveBuilder()
+                    .local({"a1"})
+                    .local({"b1", KAV::dataDescriptorFlag, "DATA", 0})
+                    .descriptor(true)
+                    .cut(8)
+                    .bytes());
+    ASSERT_TRUE(run.runToEnd());
+    ASSERT_EQ(run.report().records.size(), 2u);
+    EXPECT_TRUE(run.report().records[0].record.sizesKnown);
+    EXPECT_FALSE(run.report().records[1].record.sizesKnown);
+    for (const auto& recorded : run.report().records) {
+        EXPECT_FALSE(recorded.record.fromCentralDirectory);
+    }
+    EXPECT_EQ(run.report().records[1].record.localHeaderOffset, 32u);
+    EXPECT_FALSE(run.report().facts.fromCentralDirectory);
+}
 
 struct DateCase {
     const char* name;

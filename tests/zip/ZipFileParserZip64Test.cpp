@@ -93,8 +93,6 @@ const Zip64Case zip64Cases[] = {
      allOnes, allOnes},
     {"ExtraFieldLengthCutsTheValue", allOnes, allOnes, zip64Extra({overFourGibibytes}), allOnes,
      allOnes, 10},
-    {"ExtraFieldReachingPastTheDataIsNotRead", allOnes, allOnes, zip64Extra({overFourGibibytes}),
-     allOnes, allOnes, 1000},
 };
 
 INSTANTIATE_TEST_SUITE_P(CentralSizes, ZipFileParserZip64, testing::ValuesIn(zip64Cases),

@@ -1,0 +1,207 @@
+#include "zip/CentralDirectoryLocator.h"
+
+#include "zip/ZipRecords.h"
+
+#include <algorithm>
+
+namespace KAV {
+
+namespace {
+
+constexpr std::size_t endRecordLength = signatureLength + endOfCentralDirectoryLength;
+constexpr std::size_t zip64EndLength = signatureLength + zip64EndOfCentralDirectoryLength;
+constexpr std::size_t zip64LocatorLength = signatureLength + zip64EndLocatorLength;
+
+EndOfCentralDirectory readEndRecord(ByteCursor fields) {
+    EndOfCentralDirectory record{};
+    record.diskNumber = fields.read<std::uint16_t>();
+    record.centralDirectoryDisk = fields.read<std::uint16_t>();
+    record.entriesOnDisk = fields.read<std::uint16_t>();
+    record.entriesInTotal = fields.read<std::uint16_t>();
+    record.centralDirectorySize = fields.read<std::uint32_t>();
+    record.centralDirectoryOffset = fields.read<std::uint32_t>();
+    record.commentLength = fields.read<std::uint16_t>();
+    return record;
+}
+
+Zip64EndLocator readLocator(ByteCursor fields) {
+    Zip64EndLocator locator{};
+    locator.zip64EndDisk = fields.read<std::uint32_t>();
+    locator.zip64EndOffset = fields.read<std::uint64_t>();
+    locator.diskCount = fields.read<std::uint32_t>();
+    return locator;
+}
+
+Zip64EndOfCentralDirectory readZip64EndRecord(ByteCursor fields) {
+    Zip64EndOfCentralDirectory record{};
+    record.recordSize = fields.read<std::uint64_t>();
+    record.versionMadeBy = fields.read<std::uint16_t>();
+    record.versionNeeded = fields.read<std::uint16_t>();
+    record.diskNumber = fields.read<std::uint32_t>();
+    record.centralDirectoryDisk = fields.read<std::uint32_t>();
+    record.entriesOnDisk = fields.read<std::uint64_t>();
+    record.entriesInTotal = fields.read<std::uint64_t>();
+    record.centralDirectorySize = fields.read<std::uint64_t>();
+    record.centralDirectoryOffset = fields.read<std::uint64_t>();
+    return record;
+}
+
+// A disk number of all ones stands for one in the ZIP64 end record.
+bool onOtherDisk(std::uint16_t disk) {
+    return disk != 0 && disk != zip64CountMarker;
+}
+
+// Disk numbers that are not 0 mark a part of a split set, but only where they make sense
+// together, so that stray bytes that merely look like an end record do not pass for one.
+bool isSplitPart(const EndOfCentralDirectory& record) {
+    return (onOtherDisk(record.diskNumber) || onOtherDisk(record.centralDirectoryDisk)) &&
+           record.centralDirectoryDisk <= record.diskNumber &&
+           record.entriesOnDisk <= record.entriesInTotal;
+}
+
+} // namespace
+
+CentralDirectoryPlace CentralDirectoryLocator::locate() {
+    tailStart = fileLength > searchLength ? fileLength - searchLength : 0;
+    ByteCursor bytes = window.view(tailStart, static_cast<std::size_t>(fileLength - tailStart));
+    tail.assign(bytes.here(),
+                bytes.here() + std::min<std::size_t>(bytes.remaining(), searchLength));
+    if (tail.size() < fileLength - tailStart) {
+        CentralDirectoryPlace unreadable;
+        unreadable.result = CentralDirectoryPlace::Result::unreadable;
+        return unreadable;
+    }
+    if (tail.size() < endRecordLength) {
+        return {};
+    }
+    // First the end records whose comment reaches exactly to the file's end, from the last back:
+    // a comment may itself hold the signature. Then any other, as readers that take a comment cut
+    // short or followed by other bytes do; a split part is told only by a record of the first kind.
+    for (bool reachesEnd : {true, false}) {
+        for (std::size_t at = tail.size() - endRecordLength + 1; at-- > 0;) {
+            if (tail[at] != signatureFirstByte ||
+                littleEndian32(tail.data() + at) != endOfCentralDirectorySignature) {
+                continue;
+            }
+            auto commentLength =
+                littleEndian<std::uint16_t>(tail.data() + at + endRecordLength - 2);
+            if ((at + endRecordLength + commentLength == tail.size()) != reachesEnd) {
+                continue;
+            }
+            CentralDirectoryPlace place = tryEndRecord(tailStart + at);
+            if (place.result == CentralDirectoryPlace::Result::found ||
+                (place.result == CentralDirectoryPlace::Result::spanned && reachesEnd)) {
+                return place;
+            }
+        }
+    }
+    return {};
+}
+
+CentralDirectoryPlace CentralDirectoryLocator::tryEndRecord(std::uint64_t position) {
+    const std::uint8_t* record = tail.data() + (position - tailStart);
+    EndOfCentralDirectory end =
+        readEndRecord(ByteCursor(record + signatureLength, endOfCentralDirectoryLength));
+    CentralDirectoryPlace place;
+    place.endRecords = position;
+    place.recordedCount = end.entriesInTotal;
+    place.recordedSize = end.centralDirectorySize;
+    std::size_t commentRoom = tail.size() - (position - tailStart) - endRecordLength;
+    place.comment.assign(reinterpret_cast<const char*>(record + endRecordLength),
+                         std::min<std::size_t>(end.commentLength, commentRoom));
+    if (isSplitPart(end)) {
+        place.result = CentralDirectoryPlace::Result::spanned;
+        return place;
+    }
+    std::uint64_t recordedOffset = end.centralDirectoryOffset;
+    readZip64Records(position, place);
+    if (place.zip64) {
+        recordedOffset = zip64Offset;
+    }
+    if (place.result != CentralDirectoryPlace::Result::spanned) {
+        place.result = findDirectory(recordedOffset, place)
+                           ? CentralDirectoryPlace::Result::found
+                           : CentralDirectoryPlace::Result::missing;
+    }
+    return place;
+}
+
+void CentralDirectoryLocator::readZip64Records(std::uint64_t position,
+                                               CentralDirectoryPlace& place) {
+    if (position < zip64LocatorLength) {
+        return;
+    }
+    std::uint64_t locatorPosition = position - zip64LocatorLength;
+    ByteCursor bytes = window.view(locatorPosition, zip64LocatorLength);
+    if (bytes.remaining() < zip64LocatorLength ||
+        bytes.read<std::uint32_t>() != zip64EndLocatorSignature) {
+        return;
+    }
+    Zip64EndLocator locator = readLocator(bytes);
+    // The locator belongs to the end records even when the record it points to is not found.
+    place.endRecords = locatorPosition;
+    if (locator.diskCount > 1) {
+        place.result = CentralDirectoryPlace::Result::spanned;
+        return;
+    }
+    // Where the locator says, or, in a prefixed archive, right before the locator.
+    std::uint64_t candidates[] = {locator.zip64EndOffset, locatorPosition >= zip64EndLength
+                                                              ? locatorPosition - zip64EndLength
+                                                              : locator.zip64EndOffset};
+    for (std::uint64_t candidate : candidates) {
+        if (candidate >= locatorPosition) {
+            continue;
+        }
+        bytes = window.view(candidate, zip64EndLength);
+        if (bytes.remaining() < zip64EndLength ||
+            bytes.read<std::uint32_t>() != zip64EndOfCentralDirectorySignature) {
+            continue;
+        }
+        Zip64EndOfCentralDirectory record = readZip64EndRecord(bytes);
+        place.zip64 = true;
+        place.endRecords = candidate;
+        place.recordedCount = record.entriesInTotal;
+        place.recordedSize = record.centralDirectorySize;
+        place.countIs16Bit = false;
+        zip64Offset = record.centralDirectoryOffset;
+        if (record.diskNumber != 0 || record.centralDirectoryDisk != 0) {
+            place.result = CentralDirectoryPlace::Result::spanned;
+        }
+        return;
+    }
+}
+
+bool CentralDirectoryLocator::centralHeaderAt(std::uint64_t offset, std::uint64_t endRecords) {
+    if (offset >= endRecords) {
+        return false;
+    }
+    ByteCursor bytes = window.view(offset, signatureLength);
+    return bytes.read<std::uint32_t>() == centralDirectoryHeaderSignature;
+}
+
+bool CentralDirectoryLocator::findDirectory(std::uint64_t recordedOffset,
+                                            CentralDirectoryPlace& place) {
+    std::uint64_t endRecords = place.endRecords;
+    if (centralHeaderAt(recordedOffset, endRecords)) {
+        place.start = recordedOffset;
+        return true;
+    }
+    // A prefix shifts the directory, which still ends right before the end records.
+    if (endRecords >= recordedOffset && endRecords - recordedOffset >= place.recordedSize) {
+        std::uint64_t prefix = endRecords - recordedOffset - place.recordedSize;
+        if (prefix > 0 && centralHeaderAt(recordedOffset + prefix, endRecords)) {
+            place.start = recordedOffset + prefix;
+            place.prefixLength = prefix;
+            return true;
+        }
+    }
+    // An empty archive: only the end records.
+    if (place.recordedCount == 0 && place.recordedSize == 0) {
+        place.start = endRecords;
+        place.prefixLength = endRecords >= recordedOffset ? endRecords - recordedOffset : 0;
+        return true;
+    }
+    return false;
+}
+
+} // namespace KAV

@@ -1,0 +1,68 @@
+// Finds the central directory from the end of the file: the end-of-central-directory record (the
+// last one whose comment reaches the file's end is preferred), the ZIP64 locator and end record
+// before it, and the prefix by which every recorded offset is shifted.
+#pragma once
+
+#include "zip/ArchiveWindow.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace KAV {
+
+struct CentralDirectoryPlace {
+    enum class Result {
+        found,
+        // The end record belongs to a part of a split set (its disk numbers are not 0).
+        spanned,
+        // No end record whose directory is there.
+        missing,
+        // The file's end could not be read.
+        unreadable,
+    };
+    Result result = Result::missing;
+    // Where the directory starts, and where the end records after it start, in the file.
+    std::uint64_t start = 0;
+    std::uint64_t endRecords = 0;
+    std::uint64_t prefixLength = 0;
+    std::uint64_t recordedSize = 0;
+    std::uint64_t recordedCount = 0;
+    // The count came from the end record's 16-bit field, which old tools let wrap past 65,535.
+    bool countIs16Bit = true;
+    bool zip64 = false;
+    std::string comment;
+};
+
+class CentralDirectoryLocator {
+public:
+    // The longest stretch at the end of a file an end record and its comment can take.
+    static constexpr std::size_t searchLength = 22 + 0xFFFF;
+
+    CentralDirectoryLocator(ArchiveWindow& window, std::uint64_t fileLength)
+        : window(window), fileLength(fileLength) {}
+
+    CentralDirectoryPlace locate();
+
+private:
+    // The end record at `position` in the file, or a place whose result says why it is not one.
+    CentralDirectoryPlace tryEndRecord(std::uint64_t position);
+    // Reads the ZIP64 records before the end record at `position` into `place`, when there.
+    void readZip64Records(std::uint64_t position, CentralDirectoryPlace& place);
+    // Whether a central header starts at `offset`, before the end records.
+    bool centralHeaderAt(std::uint64_t offset, std::uint64_t endRecords);
+    // Sets the directory's start and prefix when its first header is where the recorded offset
+    // says, or there shifted by a prefix.
+    bool findDirectory(std::uint64_t recordedOffset, CentralDirectoryPlace& place);
+
+    ArchiveWindow& window;
+    std::uint64_t fileLength;
+    // The last bytes of the file, kept apart from the window, which reads the directory.
+    std::vector<std::uint8_t> tail;
+    std::uint64_t tailStart = 0;
+    // The directory's offset as the ZIP64 end record gives it, once read.
+    std::uint64_t zip64Offset = 0;
+};
+
+} // namespace KAV
