@@ -130,36 +130,45 @@ KavZipFileParser* VedUzoDizuVurere::makeScanner() {
 
 void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     // The new file is loaded first: one that fails leaves the shown archive as it was.
-    KavZipFileParser* scanner = nullptr;
-    try {
-        scanner = makeScanner();
-    } catch (const Exception&) {
-        showOpenFailure(fileName, zipUnknownErrorWord);
-        return;
-    }
-    try {
-        scanner->load(fileName);
-    } catch (int code) {
-        delete scanner;
-        showOpenFailure(fileName, zipLoadErrorWord(code));
+    const wchar_t* failure = nullptr;
+    KavZipFileParser* scanner = loadScanner(fileName, failure);
+    if (scanner == nullptr) {
+        showOpenFailure(fileName, failure);
         return;
     }
     stopScan();
-    SendMessageW(listView.getHwnd(), LVM_DELETEALLITEMS, 0, 0);
-    entryList.clear();
-    showSummary(L"");
     wchar_t title[textCapacity];
     std::swprintf(title, textCapacity, L"%ls - %ls", fileName, programName);
     SetWindowTextW(hwnd, title);
     shownPath = fileName;
     showPath();
-    // Painted now, not once the first rows have been taken.
+    showSummary(L"");
+    // Painted now, before the old rows are freed, which takes a while when they are many.
     UpdateWindow(statusBar.getHwnd());
+    entryList.clear();
     scanThreadId = scanner->getThreadId();
     scanSerial = scanner->getSerial();
     entryList.follow(scanSerial);
     scanThread = OpenThread(SYNCHRONIZE, FALSE, scanThreadId);
     scanner->start();
+}
+
+KavZipFileParser* VedUzoDizuVurere::loadScanner(const wchar_t* fileName, const wchar_t*& failure) {
+    KavZipFileParser* scanner = nullptr;
+    try {
+        scanner = makeScanner();
+    } catch (const Exception&) {
+        failure = zipUnknownErrorWord;
+        return nullptr;
+    }
+    try {
+        scanner->load(fileName);
+    } catch (int code) {
+        delete scanner;
+        failure = zipLoadErrorWord(code);
+        return nullptr;
+    }
+    return scanner;
 }
 
 void VedUzoDizuVurere::stopScan() {

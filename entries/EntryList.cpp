@@ -11,23 +11,6 @@ namespace {
 
 constexpr int sortArrows = HDF_SORTUP | HDF_SORTDOWN;
 
-// The batches' rows in one batch, in the order they came.
-EntryBatch joined(std::vector<EntryBatch>& batches) {
-    if (batches.size() == 1) {
-        return std::move(batches.front());
-    }
-    std::size_t count = 0;
-    for (const EntryBatch& batch : batches) {
-        count += batch.size();
-    }
-    EntryBatch rows;
-    rows.reserve(count);
-    for (EntryBatch& batch : batches) {
-        std::move(batch.begin(), batch.end(), std::back_inserter(rows));
-    }
-    return rows;
-}
-
 } // namespace
 
 EntryList::~EntryList() {
@@ -57,6 +40,11 @@ bool EntryList::attach(ListView* list) {
 }
 
 void EntryList::clear() {
+    // Deleting the rows also drops the list's selection and focus; an empty list has neither.
+    if (shownCount != 0) {
+        SendMessageW(listView->getHwnd(), LVM_DELETEALLITEMS, 0, 0);
+        shownCount = 0;
+    }
     const int column = table.getSortColumn();
     const bool descending = table.isDescending();
     table.clear();
@@ -77,9 +65,13 @@ void EntryList::follow(unsigned serial) {
 
 void EntryList::refresh() {
     const HWND list = listView->getHwnd();
-    // The list draws the rows in view itself only when told to below.
-    SendMessageW(list, LVM_SETITEMCOUNT, table.size(), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
-    shownCount = table.size();
+    // Each count costs the list a redraw of its scroll bars, so an unchanged one is not sent. The
+    // list draws the rows in view itself only when told to below.
+    if (table.size() != shownCount) {
+        SendMessageW(list, LVM_SETITEMCOUNT, table.size(),
+                     LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+        shownCount = table.size();
+    }
     lastRefresh = GetTickCount();
     applySelection();
     std::vector<int> inView = rowsInView();
@@ -112,10 +104,9 @@ void CALLBACK EntryList::onLookTimer(HWND, UINT, UINT_PTR id, DWORD) {
 
 void EntryList::takeRows() {
     const bool unshown = table.size() != shownCount;
-    EntryRowMailbox::Delivery delivery = mailbox->take(unshown);
-    if (!delivery.batches.empty()) {
-        EntryBatch rows = joined(delivery.batches);
-        table.append(rows);
+    EntryRowMailbox::Delivery delivery = mailbox->take(unshown, rowsPerLook);
+    for (EntryBatch& batch : delivery.batches) {
+        table.append(batch);
     }
     const bool firstRows = shownCount == 0 && table.size() > 0;
     if (table.size() != shownCount &&

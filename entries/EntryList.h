@@ -9,6 +9,7 @@
 
 #include <commctrl.h>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -27,7 +28,10 @@ public:
     static constexpr DWORD refreshMilliseconds = 250;
     // How often the window looks in the mailbox while rows keep coming. A timer's message waits
     // behind input and paint, so the window answers both between any two looks.
-    static constexpr UINT lookMilliseconds = 20;
+    static constexpr UINT lookMilliseconds = 10;
+    // The most rows one look takes in, some 20 ms of merging them in: the window gets to its
+    // input and paint again soon even when a scan is far ahead of it.
+    static constexpr std::size_t rowsPerLook = 65536;
 
     EntryList() = default;
     EntryList(const EntryList&) = delete;
@@ -39,7 +43,7 @@ public:
     // "columnClickCallback". False when the list has no parent. Must outlive the parent's
     // window, which keeps the registrations.
     bool attach(ListView* list);
-    // No rows; the order and its header arrow stay for the next rows.
+    // No rows, nothing selected; the order and its header arrow stay for the next rows.
     void clear();
     // Orders the rows by the column, in the direction given, and marks its header.
     void sortBy(int column, bool descending);

@@ -9,6 +9,11 @@ constexpr int stackKeyBytes = 512;
 
 } // namespace
 
+bool precedesByName(const EntryRow& left, const EntryRow& right) {
+    const int byName = left.sortKey.compare(right.sortKey);
+    return byName != 0 ? byName < 0 : left.directoryIndex < right.directoryIndex;
+}
+
 std::string makeSortKey(const wchar_t* text) {
     // LCMAP_SORTKEY writes bytes, counted in bytes, through a wide-character pointer.
     alignas(wchar_t) char onStack[stackKeyBytes];

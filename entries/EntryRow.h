@@ -44,6 +44,9 @@ struct EntryRow {
 
 using EntryBatch = std::vector<EntryRow>;
 
+// By name in the user's locale, names that compare equal by their place in the directory.
+bool precedesByName(const EntryRow& left, const EntryRow& right);
+
 // The sort key of `text` in the user's locale, with no flags; one call to the locale when the key
 // fits a buffer on the stack.
 std::string makeSortKey(const wchar_t* text);

@@ -2,6 +2,8 @@
 
 #include "entries/EntryRowMailbox.h"
 
+#include <algorithm>
+
 namespace KAV {
 
 void EntryRowBatcher::add(EntryRow&& row) {
@@ -17,6 +19,7 @@ void EntryRowBatcher::add(EntryRow&& row) {
 
 void EntryRowBatcher::flush() {
     if (!batch.empty()) {
+        std::sort(batch.begin(), batch.end(), precedesByName);
         mailbox->deliver(serial, batch);
         firstHandedOver = true;
         batch.reserve(batchRows);

@@ -23,7 +23,8 @@ public:
 
     // Hands the batch over once it is full or its first row waited long enough.
     void add(EntryRow&& row);
-    // Hands over what is gathered.
+    // Hands over what is gathered, sorted by name: the list shows rows by name until a column is
+    // clicked, and sorting here spares the window's thread.
     void flush();
 
 private:

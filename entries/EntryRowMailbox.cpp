@@ -13,11 +13,12 @@ unsigned EntryRowMailbox::newSerial() {
 }
 
 void EntryRowMailbox::follow(unsigned serial) {
-    Delivery dropped;
+    std::deque<EntryBatch> dropped;
     {
         std::lock_guard<std::mutex> guard(lock);
         followedSerial = serial;
-        std::swap(dropped, waiting);
+        dropped.swap(waitingBatches);
+        waitingEnd.reset();
     }
     // The rows are freed here, outside the lock.
 }
@@ -27,7 +28,7 @@ void EntryRowMailbox::deliver(unsigned serial, EntryBatch& batch) {
     {
         std::lock_guard<std::mutex> guard(lock);
         if (serial == followedSerial) {
-            waiting.batches.push_back(std::move(batch));
+            waitingBatches.push_back(std::move(batch));
             announce();
         } else {
             dropped.swap(batch);
@@ -39,15 +40,23 @@ void EntryRowMailbox::deliver(unsigned serial, EntryBatch& batch) {
 void EntryRowMailbox::end(unsigned serial, ZipFileParser::ScanEnd how) {
     std::lock_guard<std::mutex> guard(lock);
     if (serial == followedSerial) {
-        waiting.end = how;
+        waitingEnd = how;
         announce();
     }
 }
 
-EntryRowMailbox::Delivery EntryRowMailbox::take(bool keepLooking) {
+EntryRowMailbox::Delivery EntryRowMailbox::take(bool keepLooking, std::size_t rowLimit) {
     Delivery taken;
     std::lock_guard<std::mutex> guard(lock);
-    std::swap(taken, waiting);
+    std::size_t rows = 0;
+    while (!waitingBatches.empty() && rows < rowLimit) {
+        rows += waitingBatches.front().size();
+        taken.batches.push_back(std::move(waitingBatches.front()));
+        waitingBatches.pop_front();
+    }
+    if (waitingBatches.empty()) {
+        std::swap(taken.end, waitingEnd);
+    }
     windowComing = keepLooking || !taken.empty();
     return taken;
 }

@@ -6,6 +6,8 @@
 #include "entries/EntryRow.h"
 #include "zip/ZipFileParser.h"
 
+#include <cstddef>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -40,9 +42,10 @@ public:
     void deliver(unsigned serial, EntryBatch& batch);
     // From a scan thread, after its last rows: how the scan ended.
     void end(unsigned serial, ZipFileParser::ScanEnd how);
-    // From the window: moves out all that waits. When nothing waits and the window does not
-    // `keepLooking`, the next delivery announces itself with a new WM_ENTRY_ROWS.
-    Delivery take(bool keepLooking);
+    // From the window: moves out the batches that wait, whole, until they hold `rowLimit` rows
+    // or more, and the scan's end once no batch is left. When nothing waits and the window does
+    // not `keepLooking`, the next delivery announces itself with a new WM_ENTRY_ROWS.
+    Delivery take(bool keepLooking, std::size_t rowLimit);
     unsigned followed() const;
 
 private:
@@ -52,7 +55,8 @@ private:
     const HWND receiver;
     mutable std::mutex lock;
     unsigned followedSerial = 0;
-    Delivery waiting;
+    std::deque<EntryBatch> waitingBatches;
+    std::optional<ZipFileParser::ScanEnd> waitingEnd;
     // A WM_ENTRY_ROWS is in the window's queue, or the window looks again of its own accord.
     bool windowComing = false;
 };

@@ -50,7 +50,7 @@ std::uint64_t numberKey(const EntryRow& row, int column) {
 }
 
 // The rank of each row's type name in the locale's order; equal names share a rank.
-std::unordered_map<const EntryType*, std::uint64_t> rankTypes(const std::vector<EntryRow>& rows) {
+std::unordered_map<const EntryType*, std::uint64_t> rankTypes(const std::deque<EntryRow>& rows) {
     std::vector<const EntryType*> types;
     for (const EntryRow& row : rows) {
         types.push_back(row.type.get());
@@ -98,7 +98,8 @@ void EntryTable::clear() {
 }
 
 void EntryTable::append(EntryBatch& batch) {
-    const std::size_t shown = order.size();
+    std::vector<int> added;
+    added.reserve(batch.size());
     for (EntryRow& entry : batch) {
         if (entry.folder) {
             ++folderCount;
@@ -106,17 +107,41 @@ void EntryTable::append(EntryBatch& batch) {
             ++fileCount;
             totalSize += entry.uncompressedSize;
         }
-        order.push_back(static_cast<int>(rows.size()));
+        added.push_back(static_cast<int>(rows.size()));
         rows.push_back(std::move(entry));
     }
     batch.clear();
     nameRank.resize(rows.size());
     selected.resize(rows.size());
     nameRanksValid = false;
-    // Only the new rows are sorted; one merge puts them among the others.
     auto compare = [this](int left, int right) { return precedes(left, right); };
-    std::sort(order.begin() + shown, order.end(), compare);
-    std::inplace_merge(order.begin(), order.begin() + shown, order.end(), compare);
+    if (!std::is_sorted(added.begin(), added.end(), compare)) {
+        std::sort(added.begin(), added.end(), compare);
+    }
+    mergeIntoOrder(added);
+}
+
+void EntryTable::mergeIntoOrder(const std::vector<int>& added) {
+    auto compare = [this](int left, int right) { return precedes(left, right); };
+    std::vector<int> merged;
+    merged.reserve(order.size() + added.size());
+    auto shown = order.cbegin();
+    for (int row : added) {
+        // The first shown row that comes after `row`: looked for in steps that double from where
+        // the last new row went, then by halves within the last step.
+        const std::ptrdiff_t left = order.cend() - shown;
+        std::ptrdiff_t bound = 1;
+        while (bound <= left && !compare(row, shown[bound - 1])) {
+            bound *= 2;
+        }
+        const auto after =
+            std::upper_bound(shown + bound / 2, shown + std::min(bound, left), row, compare);
+        merged.insert(merged.end(), shown, after);
+        merged.push_back(row);
+        shown = after;
+    }
+    merged.insert(merged.end(), shown, order.cend());
+    order.swap(merged);
 }
 
 void EntryTable::sortBy(int column, bool descendingOrder) {
@@ -208,11 +233,6 @@ bool EntryTable::precedesAscending(const EntryRow& left, const EntryRow& right) 
         }
     }
     return precedesByName(left, right);
-}
-
-bool EntryTable::precedesByName(const EntryRow& left, const EntryRow& right) {
-    const int byName = left.sortKey.compare(right.sortKey);
-    return byName != 0 ? byName < 0 : left.directoryIndex < right.directoryIndex;
 }
 
 void EntryTable::cellText(int position, int column, wchar_t* buffer, int capacity) const {

@@ -6,6 +6,7 @@
 #include "entries/NumberText.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace KAV {
@@ -17,7 +18,10 @@ public:
 
     // No rows, ordered by name, ascending.
     void clear();
-    // Moves the batch's rows in, each at its place in the current order.
+    // Moves the batch's rows in, each at its place in the current order: the new rows are sorted
+    // among themselves (nothing to do for a batch already in that order), then each is put among
+    // the others by a search that starts where the one before it went, so a batch costs about
+    // its own size in compares, not the table's.
     void append(EntryBatch& batch);
     // Orders the rows by the column: names and types in the locale's order, dates by time,
     // sizes by number, ties by name and then by place in the directory. Descending is the exact
@@ -53,12 +57,13 @@ private:
     // Each row's place in the order by name; from the shown order when that is by name.
     const std::vector<int>& nameRanks();
     bool precedes(int left, int right) const;
+    // The new rows' places, merged with the shown order into it.
+    void mergeIntoOrder(const std::vector<int>& added);
     bool precedesAscending(const EntryRow& left, const EntryRow& right) const;
-    // By name, ties by place in the directory.
-    static bool precedesByName(const EntryRow& left, const EntryRow& right);
 
     NumberText numbers;
-    std::vector<EntryRow> rows;
+    // Rows never move once in, and a growing table never copies them.
+    std::deque<EntryRow> rows;
     // Indexes into `rows`, in the order shown.
     std::vector<int> order;
     // By index into `rows`; valid until rows are added while the order is not by name.

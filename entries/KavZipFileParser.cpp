@@ -28,7 +28,10 @@ void KavZipFileParser::onFolder(const ZipEntry& entry) {
 }
 
 void KavZipFileParser::onScanEnd(ScanEnd how) {
-    batcher.flush();
+    // A stopped scan's rows are no longer looked at; they go with the scanner.
+    if (how != ScanEnd::stopped) {
+        batcher.flush();
+    }
     mailbox->end(serial, how);
 }
 

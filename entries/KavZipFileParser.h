@@ -27,7 +27,8 @@ public:
 
     void onEntry(const ZipEntry& entry) override;
     void onFolder(const ZipEntry& entry) override;
-    // Hands over the rows still gathered, then how the walk ended, the same way.
+    // Hands over the rows still gathered, unless the scan was stopped, then how the walk ended,
+    // the same way.
     void onScanEnd(ScanEnd how) override;
 
     unsigned getSerial() const { return serial; }

@@ -48,14 +48,15 @@ HWND findProcessWindow(DWORD processId, const wchar_t* className, HWND except) {
     return search.found;
 }
 
-template <class Probe> auto poll(DWORD timeout, Probe probe) -> decltype(probe()) {
+template <class Probe>
+auto poll(DWORD timeout, Probe probe, DWORD interval = pollInterval) -> decltype(probe()) {
     const DWORD started = GetTickCount();
     for (;;) {
         auto answer = probe();
         if (answer || GetTickCount() - started >= timeout) {
             return answer;
         }
-        Sleep(pollInterval);
+        Sleep(interval);
     }
 }
 
@@ -65,8 +66,10 @@ HWND waitForWindow(DWORD processId, DWORD timeout) {
     return waitForProcessWindow(processId, frameClass, nullptr, timeout);
 }
 
-HWND waitForProcessWindow(DWORD processId, const wchar_t* className, HWND except, DWORD timeout) {
-    return poll(timeout, [&] { return findProcessWindow(processId, className, except); });
+HWND waitForProcessWindow(DWORD processId, const wchar_t* className, HWND except, DWORD timeout,
+                          DWORD interval) {
+    return poll(
+        timeout, [&] { return findProcessWindow(processId, className, except); }, interval);
 }
 
 HWND findChild(HWND parent, const wchar_t* className) {

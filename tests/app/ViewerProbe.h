@@ -57,8 +57,9 @@ RECT cellRect(HWND list, int row, int column);
 POINT middle(const RECT& rect);
 // Sends the window an empty message and waits for its answer; false when it gave none in time.
 bool answers(HWND window);
-// The visible top-level window of the process with the class, other than `except`; null after
-// `timeout`.
-HWND waitForProcessWindow(DWORD processId, const wchar_t* className, HWND except, DWORD timeout);
+// The visible top-level window of the process with the class, other than `except`, looked for
+// every `interval` milliseconds; null after `timeout`.
+HWND waitForProcessWindow(DWORD processId, const wchar_t* className, HWND except, DWORD timeout,
+                          DWORD interval = 20);
 
 } // namespace ViewerProbe

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,6 +19,10 @@ constexpr DWORD exitTimeout = 10000;
 // Controls of the system Open dialog: the file-name combo box and its older edit box.
 constexpr int fileNameCombo = 0x47C;
 constexpr int fileNameEdit = 0x480;
+constexpr int summaryPart = 1;
+constexpr int pathPart = 0;
+// How soon a person's command must show its answer, however many rows are still arriving.
+constexpr double answerMilliseconds = 150;
 
 std::wstring programFolder() {
     wchar_t path[MAX_PATH] = {};
@@ -36,6 +41,55 @@ std::wstring temporaryFolder() {
     return folder;
 }
 
+double now() {
+    LARGE_INTEGER frequency;
+    LARGE_INTEGER counter;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) * 1000.0 /
+           static_cast<double>(frequency.QuadPart);
+}
+
+// Writes the archive to a temporary file that goes with the object.
+class TemporaryArchive {
+public:
+    TemporaryArchive(const wchar_t* name, const std::vector<ZipTesting::CentralRecord>& records)
+        : location(temporaryFolder() + name) {
+        ZipTesting::ZipArchiveBuilder builder;
+        builder.entries(records);
+        FILE* out = _wfopen(location.c_str(), L"wb");
+        written = out != nullptr &&
+                  std::fwrite(builder.bytes().data(), 1, builder.bytes().size(), out) ==
+                      builder.bytes().size();
+        written = out != nullptr && std::fclose(out) == 0 && written;
+    }
+    TemporaryArchive(const TemporaryArchive&) = delete;
+    TemporaryArchive& operator=(const TemporaryArchive&) = delete;
+    ~TemporaryArchive() { DeleteFileW(location.c_str()); }
+
+    const std::wstring& path() const { return location; }
+    bool written = false;
+
+private:
+    std::wstring location;
+};
+
+// `count` entries whose names average about 40 characters, as a source tree's do.
+std::vector<ZipTesting::CentralRecord> longNamedEntries(int count) {
+    const char* const words[] = {"src", "include", "documentation", "tests", "resources",
+                                 "images", "localization"};
+    const char* const extensions[] = {"c", "h", "txt", "html", "png", "json", "cpp", "md"};
+    std::vector<ZipTesting::CentralRecord> records;
+    records.reserve(count);
+    for (int number = 0; number < count; ++number) {
+        char name[96];
+        std::snprintf(name, sizeof name, "%s/%s/annual-report-%06d.%s", words[number % 7],
+                      words[number / 7 % 7], number, extensions[number % 8]);
+        records.emplace_back(name);
+    }
+    return records;
+}
+
 BOOL CALLBACK matchFileNameBox(HWND window, LPARAM found) {
     wchar_t name[16] = {};
     GetClassNameW(window, name, 16);
@@ -45,6 +99,36 @@ BOOL CALLBACK matchFileNameBox(HWND window, LPARAM found) {
         return FALSE;
     }
     return TRUE;
+}
+
+struct DialogSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK matchDialog(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<DialogSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (owner == search->processId && lstrcmpW(name, L"#32770") == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The process's dialog window from the moment it exists, before it is shown; null after
+// `timeout` milliseconds.
+HWND waitForDialogMade(DWORD processId, DWORD timeout) {
+    const DWORD started = GetTickCount();
+    DialogSearch search{processId, nullptr};
+    while (search.found == nullptr && GetTickCount() - started < timeout) {
+        EnumWindows(matchDialog, reinterpret_cast<LPARAM>(&search));
+        Sleep(search.found == nullptr ? 1 : 0);
+    }
+    return search.found;
 }
 
 // The edit box of the Open dialog where a person types the file name.
@@ -270,6 +354,55 @@ TEST(ViewerProcess, TheSelectionAndFocusStayWithTheirEntriesAcrossASort) {
                                     : (std::vector<std::wstring>{L"caf\u00e9.txt", L"docs/long.txt"}));
         EXPECT_EQ(ViewerProbe::cellText(list, ViewerProbe::focusedRow(list), 0), L"docs/long.txt");
     }
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+// A person opens another archive while 300,000 rows are still coming in: the viewer starts on the
+// Open dialog before a person would notice a wait, and once it is answered the status bar names
+// the new archive. Wine itself takes 100 ms or more to build the dialog on an idle viewer, so the
+// time is taken to the dialog's window being made, and the dialog is then awaited on screen.
+TEST(ViewerProcess, AnswersFileOpenAtOnceWhileALargeListingArrives) {
+    TemporaryArchive large(L"kav-300000-entries.zip", longNamedEntries(300000));
+    ASSERT_TRUE(large.written);
+    Viewer viewer(L"\"" + large.path() + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    HWND statusBar = ViewerProbe::findChild(viewer.window, STATUSCLASSNAMEW);
+    const DWORD started = GetTickCount();
+    while (ViewerProbe::rowCount(viewer.window) == 0 && GetTickCount() - started < listingTimeout) {
+        Sleep(1);
+    }
+    // The window answers once it has drawn its first rows, which costs Wine some 100 ms by
+    // itself; the rows that keep coming after that must not hold a person up.
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(viewer.window, WM_NULL, 0, 0, SMTO_NORMAL, listingTimeout, &answer);
+
+    const double posted = now();
+    PostMessageW(viewer.window, WM_COMMAND, 101, 0);
+    const bool made = waitForDialogMade(viewer.process.dwProcessId, startTimeout) != nullptr;
+    const double answered = now() - posted;
+    ASSERT_TRUE(made);
+    EXPECT_LE(answered, answerMilliseconds);
+    HWND dialog = ViewerProbe::waitForProcessWindow(viewer.process.dwProcessId, L"#32770",
+                                                    nullptr, startTimeout);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(ViewerProbe::statusPart(statusBar, summaryPart).empty())
+        << "the listing ended before the dialog showed";
+    EXPECT_EQ(ViewerProbe::windowText(dialog), L"Open");
+
+    HWND name = fileNameBox(dialog);
+    ASSERT_NE(name, nullptr);
+    const std::wstring small = fixture(L"7z-deflate.zip");
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(small.c_str()));
+    PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    const DWORD closing = GetTickCount();
+    while (IsWindow(dialog) && GetTickCount() - closing < listingTimeout) {
+        Sleep(1);
+    }
+    // The first answer once the dialog has gone already names the new archive.
+    EXPECT_EQ(ViewerProbe::statusPart(statusBar, pathPart), small);
+    EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout),
+              L"5 files, 2 folders, 2.4 KB");
+    EXPECT_EQ(ViewerProbe::rowCount(viewer.window), 7);
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 

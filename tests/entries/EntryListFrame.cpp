@@ -85,13 +85,21 @@ EntryListFrame::~EntryListFrame() {
 }
 
 LRESULT EntryListFrame::onScanEnd(KAV::Event& event) {
-    if (static_cast<unsigned>(event.lParam) != followedSerial) {
-        return 0;
-    }
     scanEnded = GetTickCount();
     lastEnd = static_cast<KAV::ZipFileParser::ScanEnd>(event.wParam);
+    endSerial = static_cast<unsigned>(event.lParam);
+    endRows = entries.getTable().size();
     ++endCount;
     return 0;
+}
+
+void EntryListFrame::follow(unsigned serial) {
+    entries.clear();
+    entries.follow(serial);
+}
+
+bool EntryListFrame::dispatchUntilEnds(int count) {
+    return dispatchUntil(nullptr, [&] { return endCount >= count; });
 }
 
 bool EntryListFrame::scan(const std::wstring& path) {
@@ -117,9 +125,7 @@ bool EntryListFrame::scanTogether(const std::vector<std::wstring>& paths, std::s
     bool ended = loaded;
     const int endsBefore = endCount;
     if (loaded) {
-        followedSerial = parsers[followed]->getSerial();
-        entries.clear();
-        entries.follow(followedSerial);
+        follow(parsers[followed]->getSerial());
         scanStarted = GetTickCount();
         for (auto& parser : parsers) {
             ended = parser.release()->start() != resumeFailed && ended;
@@ -133,7 +139,7 @@ bool EntryListFrame::scanTogether(const std::vector<std::wstring>& paths, std::s
         }
     }
     // The followed scan's last rows and its end reach the list after its thread has gone.
-    return ended && dispatchUntil(nullptr, [&] { return endCount > endsBefore; });
+    return ended && dispatchUntilEnds(endsBefore + 1);
 }
 
 std::vector<ListedRow> EntryListFrame::rows() const {

@@ -46,6 +46,11 @@ public:
     // one at `followed`, as the program follows the archive opened last; dispatches until every
     // scan thread has ended and the list has taken the followed scan's end.
     bool scanTogether(const std::vector<std::wstring>& paths, std::size_t followed);
+    // Clears the list and follows the scan with `serial`, for rows handed over by hand.
+    void follow(unsigned serial);
+    // Dispatches this thread's messages until the list has sent `count` scan ends in all; false
+    // when that takes longer than any scan should.
+    bool dispatchUntilEnds(int count);
     // Every row, top to bottom: cells and icon from the list, item data from the program's rows.
     std::vector<ListedRow> rows() const;
     // The text of column 0 of every row, top to bottom, as the list answers it.
@@ -55,9 +60,13 @@ public:
     // The format of the column's header item.
     int headerFormat(int column) const;
 
-    // How the last followed scan ended, as its end message said; empty before any end message.
+    // How the last scan ended, as its end message said; empty before any end message.
     std::optional<KAV::ZipFileParser::ScanEnd> scanEnd() const { return lastEnd; }
+    // The end messages the list sent, the serial number the last one named, and the rows the
+    // table held when it came.
     int scanEndCount() const { return endCount; }
+    unsigned lastEndSerial() const { return endSerial; }
+    int rowsAtLastEnd() const { return endRows; }
     // Milliseconds from the scan's start to its end message.
     DWORD scanMilliseconds() const { return scanEnded - scanStarted; }
 
@@ -75,7 +84,8 @@ private:
     std::unique_ptr<KAV::Composite> frame;
     std::optional<KAV::ZipFileParser::ScanEnd> lastEnd;
     int endCount = 0;
-    unsigned followedSerial = 0;
+    unsigned endSerial = 0;
+    int endRows = 0;
     DWORD scanStarted = 0;
     DWORD scanEnded = 0;
 };

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 #include <cwchar>
 #include <memory>
 #include <ostream>
@@ -173,6 +175,50 @@ TEST(EntryTableTest, TheSelectionAndFocusFollowTheirRowsThroughSortsAndNewRows) 
     table.clear();
     EXPECT_EQ(table.getSelectedCount(), 0);
     EXPECT_EQ(table.focusedPosition(), -1);
+}
+
+// Batches of every size, some already in order, merged one after another: the result is the
+// order one sort of all the rows gives, for names with duplicates and for sizes with many ties.
+TEST(EntryTableTest, MergesManyBatchesIntoTheOrderOneSortGives) {
+    constexpr int rowCount = 3000;
+    const int batchSizes[] = {1, 2, 3, 700, 5, 1, 64, 1000, 13, 211};
+    for (const auto& [column, descending] : {std::pair{int{EntryTable::nameColumn}, false},
+                                             std::pair{int{EntryTable::nameColumn}, true},
+                                             std::pair{int{EntryTable::sizeColumn}, false}}) {
+        EntryTable merged;
+        merged.sortBy(column, descending);
+        int place = 0;
+        for (std::size_t batchIndex = 0; place < rowCount; ++batchIndex) {
+            const int size = batchSizes[batchIndex % std::size(batchSizes)];
+            EntryBatch batch;
+            for (int row = 0; row < size && place < rowCount; ++row, ++place) {
+                // Each name twice, far apart in the directory; every other batch in order.
+                const int number = batchIndex % 2 == 0 ? place % 1500 : place * 7 % 1500;
+                const std::wstring name = L"n" + std::to_wstring(number);
+                batch.push_back(makeRow(name.c_str(), L"2020/01/01 0:0", number % 10, 0, textType));
+                batch.back().directoryIndex = place;
+            }
+            merged.append(batch);
+        }
+        const std::vector<int> appended = shownPlaces(merged);
+        merged.sortBy(column, descending);
+        EXPECT_EQ(appended, shownPlaces(merged)) << column << (descending ? " descending" : "");
+    }
+}
+
+TEST(EntryRowTest, MakesTheSameSortKeyWhetherOrNotItFitsTheStackBuffer) {
+    for (const std::size_t length : {1, 40, 250, 300, 1000, 5000}) {
+        std::wstring name;
+        for (std::size_t index = 0; index < length; ++index) {
+            name += static_cast<wchar_t>(index % 3 == 0 ? L'\u00e9' : L'a' + index % 26);
+        }
+        const int size =
+            LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, name.c_str(), -1, nullptr, 0);
+        std::string expected(size, '\0');
+        LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, name.c_str(), -1,
+                     reinterpret_cast<wchar_t*>(expected.data()), size);
+        EXPECT_EQ(KAV::makeSortKey(name.c_str()), expected) << length;
+    }
 }
 
 TEST(EntryTableTest, CountsFilesAndFoldersAndAddsUpTheFilesSizes) {

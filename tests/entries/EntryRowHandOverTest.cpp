@@ -1,0 +1,215 @@
+// Rows handed to a real list through its mailbox, as scan threads hand them: every row and then
+// the end, however the hand-overs fall against the window's looks; one wake-up message at most
+// in the window's queue; and the rows of a scan the list no longer follows freed, never shown.
+#include "tests/window/WindowTestSupport.h"
+#include "tests/entries/EntryListFrame.h"
+#include "entries/EntryRowMailbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using KAV::EntryBatch;
+using KAV::EntryRow;
+using KAV::EntryRowMailbox;
+using ScanEnd = KAV::ZipFileParser::ScanEnd;
+
+const auto textType =
+    std::make_shared<const KAV::EntryType>(KAV::EntryType{L"Text Document", "text"});
+
+std::wstring numberedName(int number) {
+    wchar_t name[32];
+    std::swprintf(name, 32, L"row-%06d.txt", number);
+    return name;
+}
+
+EntryRow makeRow(const std::wstring& name, int place,
+                 std::shared_ptr<const KAV::EntryType> type = textType) {
+    EntryRow row;
+    row.name = name;
+    row.sortKey = KAV::makeSortKey(name.c_str());
+    row.type = std::move(type);
+    row.directoryIndex = place;
+    return row;
+}
+
+// `total` rows in batches of the given sizes, in no order by name: the row at directory place
+// p is named after (p * 7919) mod total.
+std::vector<EntryBatch> shuffledBatches(const std::vector<int>& sizes) {
+    int total = 0;
+    for (int size : sizes) {
+        total += size;
+    }
+    std::vector<EntryBatch> batches;
+    int place = 0;
+    for (int size : sizes) {
+        EntryBatch batch;
+        for (int row = 0; row < size; ++row, ++place) {
+            batch.push_back(makeRow(numberedName(static_cast<int>(place * 7919LL % total)), place));
+        }
+        batches.push_back(std::move(batch));
+    }
+    return batches;
+}
+
+std::vector<std::wstring> numberedNames(int count) {
+    std::vector<std::wstring> names;
+    for (int number = 0; number < count; ++number) {
+        names.push_back(numberedName(number));
+    }
+    return names;
+}
+
+// Takes the WM_ENTRY_ROWS messages out of this thread's queue and counts them.
+int takeWakeUps() {
+    int count = 0;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, KAV::WM_ENTRY_ROWS, KAV::WM_ENTRY_ROWS, PM_REMOVE)) {
+        DispatchMessageW(&message);
+        ++count;
+    }
+    return count;
+}
+
+struct HandOverCase {
+    const char* label;
+    std::vector<int> batchSizes;
+    // The window handles its messages after each batch, instead of only once the scan ended.
+    bool windowLooksBetween;
+    // The batches come from a thread of their own while the window handles its messages.
+    bool fromAnotherThread;
+};
+
+void PrintTo(const HandOverCase& example, std::ostream* stream) {
+    *stream << example.label;
+}
+
+std::vector<int> repeated(int size, int times, std::vector<int> before = {}) {
+    before.insert(before.end(), times, size);
+    return before;
+}
+
+const HandOverCase handOverCases[] = {
+    {"one batch, all waiting at the end", {3000}, false, false},
+    {"a small first batch, then larger ones, looked at between", {256, 4096, 4096, 1000}, true,
+     false},
+    {"single rows, looked at between", repeated(1, 300), true, false},
+    // More rows than one look takes: the end waits in the mailbox behind rows for a later look.
+    {"more than a look takes, all waiting at the end", repeated(4096, 17, {256}), false, false},
+    {"from a scan thread while the window looks", repeated(997, 60, {256}), false, true},
+};
+
+class EntryRowHandOverTest : public KAV::Test::WindowTest,
+                             public testing::WithParamInterface<HandOverCase> {
+protected:
+    EntryRowMailbox& mailbox() { return *list.entryList().getMailbox(); }
+
+    ZipTesting::EntryListFrame list;
+};
+
+TEST_P(EntryRowHandOverTest, ShowsEveryRowInOrderBeforeTheEndArrives) {
+    const HandOverCase& example = GetParam();
+    std::vector<EntryBatch> batches = shuffledBatches(example.batchSizes);
+    int count = 0;
+    for (const EntryBatch& batch : batches) {
+        count += static_cast<int>(batch.size());
+    }
+    const unsigned serial = EntryRowMailbox::newSerial();
+    list.follow(serial);
+
+    auto handOver = [&] {
+        for (EntryBatch& batch : batches) {
+            mailbox().deliver(serial, batch);
+            if (example.windowLooksBetween) {
+                KAV::Test::drainMessages();
+            }
+        }
+        mailbox().end(serial, ScanEnd::complete);
+    };
+    if (example.fromAnotherThread) {
+        std::thread scan(handOver);
+        ASSERT_TRUE(list.dispatchUntilEnds(1));
+        scan.join();
+    } else {
+        handOver();
+        ASSERT_TRUE(list.dispatchUntilEnds(1));
+    }
+
+    EXPECT_EQ(list.scanEndCount(), 1);
+    EXPECT_EQ(list.lastEndSerial(), serial);
+    EXPECT_EQ(list.scanEnd(), ScanEnd::complete);
+    // The summary is made from the table as the end finds it.
+    EXPECT_EQ(list.rowsAtLastEnd(), count);
+    EXPECT_EQ(list.names(), numberedNames(count));
+}
+
+INSTANTIATE_TEST_SUITE_P(HandOvers, EntryRowHandOverTest, testing::ValuesIn(handOverCases));
+
+class EntryRowMailboxTest : public KAV::Test::WindowTest {
+protected:
+    EntryRowMailbox& mailbox() { return *list.entryList().getMailbox(); }
+
+    ZipTesting::EntryListFrame list;
+};
+
+TEST_F(EntryRowMailboxTest, KeepsAtMostOneWakeUpInTheWindowsQueue) {
+    const unsigned serial = EntryRowMailbox::newSerial();
+    list.follow(serial);
+    std::vector<EntryBatch> batches = shuffledBatches(repeated(10, 40));
+    for (int batch = 0; batch < 20; ++batch) {
+        mailbox().deliver(serial, batches[batch]);
+    }
+    EXPECT_EQ(takeWakeUps(), 1);
+    // The window now looks again on its own until nothing waits: no more wake-ups.
+    for (int batch = 20; batch < 40; ++batch) {
+        mailbox().deliver(serial, batches[batch]);
+    }
+    EXPECT_EQ(takeWakeUps(), 0);
+    mailbox().end(serial, ScanEnd::complete);
+    ASSERT_TRUE(list.dispatchUntilEnds(1));
+    EXPECT_EQ(list.names(), numberedNames(400));
+}
+
+// A thread's id comes back once its thread has ended, so the rows of a stopped scan could come
+// from a thread with the id of the scan that replaced it; its serial number tells them apart.
+TEST_F(EntryRowMailboxTest, FreesTheRowsOfAScanNoLongerFollowedAndNeverShowsThem) {
+    const auto stoppedType =
+        std::make_shared<const KAV::EntryType>(KAV::EntryType{L"Stopped", "stopped"});
+    const unsigned stopped = EntryRowMailbox::newSerial();
+    const unsigned current = EntryRowMailbox::newSerial();
+    ASSERT_NE(stopped, current);
+    list.follow(stopped);
+    EntryBatch waiting = {makeRow(L"stopped-1", 0, stoppedType),
+                          makeRow(L"stopped-2", 1, stoppedType)};
+    mailbox().deliver(stopped, waiting);
+    ASSERT_EQ(stoppedType.use_count(), 3);
+
+    list.follow(current);
+    EXPECT_EQ(stoppedType.use_count(), 1) << "rows left waiting by the stopped scan";
+    // Late rows of the stopped scan, from this same thread, as from a thread whose id came back.
+    EntryBatch late = {makeRow(L"stopped-3", 2, stoppedType)};
+    mailbox().deliver(stopped, late);
+    EXPECT_TRUE(late.empty());
+    EXPECT_EQ(stoppedType.use_count(), 1) << "rows the stopped scan left after it was replaced";
+    mailbox().end(stopped, ScanEnd::stopped);
+
+    EntryBatch kept = {makeRow(L"kept", 0)};
+    mailbox().deliver(current, kept);
+    mailbox().end(current, ScanEnd::incomplete);
+    ASSERT_TRUE(list.dispatchUntilEnds(1));
+    KAV::Test::drainMessages();
+
+    EXPECT_EQ(list.names(), std::vector<std::wstring>{L"kept"});
+    EXPECT_EQ(list.scanEndCount(), 1);
+    EXPECT_EQ(list.lastEndSerial(), current);
+    EXPECT_EQ(list.scanEnd(), ScanEnd::incomplete);
+}
+
+} // namespace
