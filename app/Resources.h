@@ -1,6 +1,11 @@
-// Command ids of the viewer's menu.
+// Command ids of the viewer's menus and shortcuts.
 #pragma once
 
 #define IDM_FILE_OPEN 101
+#define IDM_FILE_RELOAD 102
+#define IDM_FILE_PROPERTIES 103
 #define IDM_FILE_EXIT 110
 #define IDM_HELP_VERSION 111
+#define IDM_EDIT_COPY 120
+#define IDM_EDIT_SELECT_ALL 121
+#define IDM_EDIT_FILTER 122

@@ -12,6 +12,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <vector>
 
@@ -55,6 +56,36 @@ void waitAnsweringSends(HANDLE thread) {
         MSG message;
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
+}
+
+// The focused window when it is an edit box, whose own copy and select-all the shortcuts keep.
+HWND focusedEdit() {
+    HWND focus = GetFocus();
+    wchar_t className[16] = {};
+    GetClassNameW(focus, className, 16);
+    return focus != nullptr && lstrcmpiW(className, L"Edit") == 0 ? focus : nullptr;
+}
+
+// Replaces the clipboard's contents by the text; false when the clipboard could not be had.
+bool putOnClipboard(HWND owner, const std::wstring& text) {
+    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (memory == nullptr) {
+        return false;
+    }
+    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    if (!OpenClipboard(owner)) {
+        GlobalFree(memory);
+        return false;
+    }
+    EmptyClipboard();
+    const bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    if (!placed) {
+        GlobalFree(memory);
+    }
+    CloseClipboard();
+    return placed;
 }
 
 bool onSomeMonitor(const RECT& rect) {
@@ -108,6 +139,12 @@ void VedUzoDizuVurere::addCommands() {
                   callbackHandler(&VedUzoDizuVurere::onExit));
     callbacks.add(Key::menuCallback, IDM_HELP_VERSION, this,
                   callbackHandler(&VedUzoDizuVurere::onVersion));
+    callbacks.add(Key::menuCallback, IDM_FILE_RELOAD, this,
+                  callbackHandler(&VedUzoDizuVurere::onReload));
+    callbacks.add(Key::menuCallback, IDM_EDIT_COPY, this,
+                  callbackHandler(&VedUzoDizuVurere::onCopy));
+    callbacks.add(Key::menuCallback, IDM_EDIT_SELECT_ALL, this,
+                  callbackHandler(&VedUzoDizuVurere::onSelectAll));
     handlers.add(WM_SIZE, this, eventHandler(&VedUzoDizuVurere::onSize));
     handlers.add(WM_CLOSE, this, eventHandler(&VedUzoDizuVurere::onClose));
     handlers.add(WM_OLE_DROP_FILES, this, eventHandler(&VedUzoDizuVurere::onDropFiles));
@@ -222,6 +259,33 @@ void VedUzoDizuVurere::onExit(Action&) {
 
 void VedUzoDizuVurere::onVersion(Action& action) {
     versionDialog.popup(action);
+}
+
+void VedUzoDizuVurere::onReload(Action&) {
+    if (!shownPath.empty()) {
+        const std::wstring path = shownPath;
+        openFile(path.c_str());
+    }
+}
+
+void VedUzoDizuVurere::onCopy(Action&) {
+    if (HWND edit = focusedEdit()) {
+        SendMessageW(edit, WM_COPY, 0, 0);
+        return;
+    }
+    if (entryList.getTable().getSelectedCount() > 0) {
+        putOnClipboard(hwnd, entryList.selectedRowsText());
+    }
+}
+
+void VedUzoDizuVurere::onSelectAll(Action&) {
+    if (HWND edit = focusedEdit()) {
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        return;
+    }
+    LVITEMW state{};
+    state.state = state.stateMask = LVIS_SELECTED;
+    SendMessageW(listView.getHwnd(), LVM_SETITEMSTATE, -1, reinterpret_cast<LPARAM>(&state));
 }
 
 LRESULT VedUzoDizuVurere::onSize(Event& event) {

@@ -32,6 +32,12 @@ public:
     void onFileOpen(Action& action);
     void onExit(Action& action);
     void onVersion(Action& action);
+    // Opens the shown archive again.
+    void onReload(Action& action);
+    // Puts the selected rows on the clipboard as text; in an edit box, its selected text.
+    void onCopy(Action& action);
+    // Selects every row; in an edit box, all of its text.
+    void onSelectAll(Action& action);
     LRESULT onSize(Event& event) override;
     LRESULT onClose(Event& event);
     LRESULT onDestroy(Event& event) override;

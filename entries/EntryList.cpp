@@ -3,6 +3,7 @@
 #include "controls/ListView.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace KAV {
@@ -33,6 +34,7 @@ bool EntryList::attach(ListView* list) {
     parent->getHandlers().add(WM_ENTRY_ROWS, this, eventHandler(&EntryList::onEntryRows));
     list->addCallback(Key::getDispInfoCallback, this, callbackHandler(&EntryList::getDispInfo), 0);
     list->addCallback(Key::columnClickCallback, this, callbackHandler(&EntryList::columnClick), 0);
+    list->addCallback(Key::findItemCallback, this, callbackHandler(&EntryList::findItem), 0);
     list->addCallback(Key::itemChangedCallback, this, callbackHandler(&EntryList::itemChanged), 0);
     list->addCallback(Key::stateRangeChangedCallback, this,
                       callbackHandler(&EntryList::stateRangeChanged), 0);
@@ -148,6 +150,54 @@ void EntryList::columnClick(Action& action) {
     const int column = reinterpret_cast<NMLISTVIEW*>(action.event->lParam)->iSubItem;
     // A second click on the same column reverses its order; any other starts ascending.
     sortBy(column, column == clickedColumn && !table.isDescending());
+}
+
+void EntryList::findItem(Action& action) {
+    const auto* find = reinterpret_cast<NMLVFINDITEMW*>(action.event->lParam);
+    action.result = -1;
+    if ((find->lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) != 0 && find->lvfi.psz != nullptr &&
+        shownCount > 0) {
+        const int found = table.findPrefix(find->iStart, find->lvfi.psz);
+        action.result = found < shownCount ? found : -1;
+    }
+}
+
+std::wstring EntryList::selectedRowsText() const {
+    const HWND list = listView->getHwnd();
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const int count = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    std::vector<int> order(count);
+    SendMessageW(list, LVM_GETCOLUMNORDERARRAY, count, reinterpret_cast<LPARAM>(order.data()));
+    std::vector<int> shown;
+    for (int column : order) {
+        if (SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0) > 0) {
+            shown.push_back(column);
+        }
+    }
+    constexpr int cellCapacity = 1024;
+    wchar_t cell[cellCapacity];
+    std::wstring text;
+    for (int column : shown) {
+        LVCOLUMNW title{};
+        title.mask = LVCF_TEXT;
+        title.pszText = cell;
+        title.cchTextMax = cellCapacity;
+        cell[0] = L'\0';
+        SendMessageW(list, LVM_GETCOLUMNW, column, reinterpret_cast<LPARAM>(&title));
+        text += (column == shown.front() ? L"" : L"\t") + std::wstring(cell);
+    }
+    text += L"\r\n";
+    for (int position = 0; position < shownCount; ++position) {
+        if (!table.isSelected(position)) {
+            continue;
+        }
+        for (int column : shown) {
+            table.cellText(position, column, cell, cellCapacity);
+            text += (column == shown.front() ? L"" : L"\t") + std::wstring(cell);
+        }
+        text += L"\r\n";
+    }
+    return text;
 }
 
 void EntryList::itemChanged(Action& action) {

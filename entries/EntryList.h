@@ -54,6 +54,10 @@ public:
     // Tells the list how many rows there are; redraws the rows in view if they changed.
     void refresh();
 
+    // The selected rows, top to bottom, as lines of tab-separated cells under a line of the
+    // column titles: the columns shown, in the order shown. Lines end with CR LF.
+    std::wstring selectedRowsText() const;
+
     // Where scans leave their rows; null before attach.
     const std::shared_ptr<EntryRowMailbox>& getMailbox() const { return mailbox; }
     const EntryTable& getTable() const { return table; }
@@ -68,6 +72,8 @@ private:
     std::vector<int> rowsInView() const;
     void getDispInfo(Action& action);
     void columnClick(Action& action);
+    // Typing in the list: the next name that begins with the typed letters.
+    void findItem(Action& action);
     // Keep the table's selection and focus as the list changes them.
     void itemChanged(Action& action);
     void stateRangeChanged(Action& action);

@@ -187,6 +187,22 @@ void EntryTable::focus(int position) {
     focusedRow = position >= 0 && position < size() ? order[position] : -1;
 }
 
+int EntryTable::findPrefix(int start, const wchar_t* prefix) const {
+    const int prefixLength = static_cast<int>(std::wcslen(prefix));
+    const int count = size();
+    for (int step = 0; step < count; ++step) {
+        const int position = (std::max(start, 0) + step) % count;
+        const std::wstring& name = row(position).name;
+        const int compared = std::min(prefixLength, static_cast<int>(name.size()));
+        if (compared == prefixLength &&
+            CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE, name.c_str(), compared,
+                            prefix, prefixLength, nullptr, nullptr, 0) == CSTR_EQUAL) {
+            return position;
+        }
+    }
+    return -1;
+}
+
 int EntryTable::focusedPosition() const {
     if (focusedRow < 0) {
         return -1;

@@ -46,6 +46,10 @@ public:
     int getSelectedCount() const { return selectedCount; }
     bool isSelected(int position) const { return selected[order[position]] != 0; }
 
+    // The first position from `start` on, wrapping round to the top, whose name begins with
+    // `prefix`, ignoring case; -1 for none.
+    int findPrefix(int start, const wchar_t* prefix) const;
+
     int getSortColumn() const { return sortColumn; }
     bool isDescending() const { return descending; }
     int getFileCount() const { return fileCount; }

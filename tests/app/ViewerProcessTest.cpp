@@ -430,3 +430,95 @@ TEST(ViewerProcess, ExitsPromptlyWhenClosedDuringAScan) {
 }
 
 } // namespace
+
+namespace {
+
+std::wstring clipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) {
+        return text;
+    }
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+std::vector<std::wstring> linesOf(const std::wstring& text) {
+    std::vector<std::wstring> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+TEST(ViewerProcess, CtrlAThenCtrlCPutsEveryRowOnTheClipboardUnderItsColumnTitles) {
+    Viewer viewer(L"\"" + fixture(L"python-3000.zip") + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    const HWND list = listOf(viewer);
+    const int rows = ViewerProbe::rowCount(viewer.window);
+    ASSERT_EQ(rows, 3006);
+    press(viewer, "ctrl+a");
+    EXPECT_EQ(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), rows);
+    press(viewer, "ctrl+c");
+    // Read before the viewer ends: the clipboard loses its owner's text then.
+    const std::vector<std::wstring> lines = linesOf(clipboardText());
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(rows) + 1);
+    EXPECT_EQ(lines[0], L"Filename\tEnc\tLastModified\tType\tSize\tPacked");
+    std::wstring second;
+    for (int column = 0; column < 6; ++column) {
+        second += (column == 0 ? L"" : L"\t") + ViewerProbe::cellText(list, 0, column);
+    }
+    EXPECT_EQ(lines[1], second);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+TEST(ViewerProcess, TypingTheFirstLettersOfANameMovesTheFocusToIt) {
+    TemporaryArchive archive(L"kav-typing.zip", {ZipTesting::CentralRecord("alpha.txt"),
+                                                 ZipTesting::CentralRecord("Area/"),
+                                                 ZipTesting::CentralRecord("zeta.txt"),
+                                                 ZipTesting::CentralRecord("readme.txt"),
+                                                 ZipTesting::CentralRecord("Reader/"),
+                                                 ZipTesting::CentralRecord("real.bin")});
+    ASSERT_TRUE(archive.written);
+    Viewer viewer(L"\"" + archive.path() + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    const HWND list = listOf(viewer);
+    int first = -1;
+    for (int row = 0; row < ViewerProbe::rowCount(viewer.window) && first < 0; ++row) {
+        const std::wstring name = ViewerProbe::cellText(list, row, 0);
+        if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name.c_str(), 3, L"rea", 3) ==
+            CSTR_EQUAL) {
+            first = row;
+        }
+    }
+    ASSERT_GE(first, 0);
+    ASSERT_TRUE(ViewerProbe::xdotool("type rea"));
+    ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+    EXPECT_EQ(ViewerProbe::focusedRow(list), first);
+    EXPECT_EQ(ViewerProbe::selectedRows(list), std::vector<int>{first});
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+TEST(ViewerProcess, F5ListsTheArchiveAgain) {
+    const std::wstring path = temporaryFolder() + L"kav-reloaded.zip";
+    ASSERT_TRUE(CopyFileW(fixture(L"infozip-folders.zip").c_str(), path.c_str(), FALSE));
+    Viewer viewer(L"\"" + path + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout),
+              L"2 files, 2 folders, 2.3 KB");
+    ASSERT_TRUE(CopyFileW(fixture(L"7z-deflate.zip").c_str(), path.c_str(), FALSE));
+    press(viewer, "F5");
+    EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout),
+              L"5 files, 2 folders, 2.4 KB");
+    EXPECT_EQ(ViewerProbe::rowCount(viewer.window), 7);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+    DeleteFileW(path.c_str());
+}
+
+} // namespace

@@ -199,6 +199,20 @@ TEST_F(ViewerTest, SortsByAClickedColumnAndReversesOnASecondClick) {
                             L"docs/", L"caf\u00e9.txt", L"a.txt"));
 }
 
+std::wstring menuText(HMENU menu, UINT command) {
+    wchar_t text[128] = {};
+    GetMenuStringW(menu, command, text, 128, MF_BYCOMMAND);
+    return text;
+}
+
+TEST_F(ViewerTest, MenusNameTheShortcutsOfTheirCommands) {
+    const HMENU menu = GetMenu(viewer->getHwnd());
+    EXPECT_EQ(menuText(menu, 101), L"Open(&O)...\tCtrl+O");
+    EXPECT_EQ(menuText(menu, 102), L"Reload(&R)\tF5");
+    EXPECT_EQ(menuText(menu, 120), L"Copy(&C)\tCtrl+C");
+    EXPECT_EQ(menuText(menu, 121), L"Select All(&A)\tCtrl+A");
+}
+
 int columnRight(VedUzoDizuVurere& viewer, int columnIndex) {
     RECT cell{};
     cell.top = columnIndex;
