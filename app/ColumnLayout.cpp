@@ -14,6 +14,7 @@ const wchar_t windowsKey[] = L"Windows";
 const wchar_t widthsValue[] = L"ColumnWidths";
 const wchar_t orderValue[] = L"ColumnOrder";
 const wchar_t sortValue[] = L"Sort";
+const wchar_t hiddenValue[] = L"HiddenColumns";
 constexpr unsigned textCapacity = 256;
 constexpr int baseDpi = 96;
 // Wider than any screen: a larger stored width is damage.
@@ -90,9 +91,20 @@ bool ColumnLayout::loadSort(Profile& profile, int columnCount) {
     return true;
 }
 
+bool ColumnLayout::loadHidden(Profile& profile, int columnCount) {
+    std::vector<int> flags = loadNumbers(profile, hiddenValue);
+    if (flags.size() != static_cast<std::size_t>(columnCount) ||
+        std::any_of(flags.begin(), flags.end(), [](int flag) { return flag > 1; })) {
+        return false;
+    }
+    hidden = std::move(flags);
+    return true;
+}
+
 void ColumnLayout::save(Profile& profile) const {
     profile.setValue(windowsKey, widthsValue, formatNumbers(widths).c_str());
     profile.setValue(windowsKey, orderValue, formatNumbers(order).c_str());
+    profile.setValue(windowsKey, hiddenValue, formatNumbers(hidden).c_str());
     profile.setValue(windowsKey, sortValue,
                      formatNumbers({sortColumn, descending ? 1 : 0}).c_str());
 }

@@ -1,6 +1,7 @@
 // The entry list's columns as the user left them: their widths and order, and the column the
 // list is sorted by and its direction. Kept as texts of numbers in the profile, beside the
-// window's placement; widths are stored at 96 dots per inch.
+// window's placement; widths are stored at 96 dots per inch. A hidden column keeps the width it
+// had when shown.
 #pragma once
 
 #include "services/Profile.h"
@@ -17,6 +18,8 @@ public:
     bool loadColumns(Profile& profile, int columnCount);
     // The stored sort, when there is one that names one of the columns.
     bool loadSort(Profile& profile, int columnCount);
+    // Which columns are hidden, when the profile says it for `columnCount` columns.
+    bool loadHidden(Profile& profile, int columnCount);
     void save(Profile& profile) const;
 
     // Reads the list's widths, at `dpi`, and its order.
@@ -26,6 +29,8 @@ public:
 
     std::vector<int> widths;
     std::vector<int> order;
+    // 1 for a hidden column, 0 for a shown one, by column.
+    std::vector<int> hidden;
     int sortColumn = 0;
     bool descending = false;
 };

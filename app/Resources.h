@@ -9,3 +9,7 @@
 #define IDM_EDIT_COPY 120
 #define IDM_EDIT_SELECT_ALL 121
 #define IDM_EDIT_FILTER 122
+#define IDM_ROW_OPEN 130
+#define IDM_ROW_EXTRACT 131
+// Show or hide column N of the list: IDM_COLUMN_FIRST + N.
+#define IDM_COLUMN_FIRST 200

@@ -10,8 +10,10 @@
 #include <commctrl.h>
 #include <shellapi.h>
 #include <shlwapi.h>
+#include <windowsx.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <cwchar>
 #include <vector>
@@ -42,6 +44,8 @@ const ListViewColumn entryColumns[] = {
     {L"Size", LVCFMT_RIGHT, 90},        {L"Packed", LVCFMT_RIGHT, 90},
 };
 constexpr int columnCount = sizeof entryColumns / sizeof entryColumns[0];
+// Which columns a first start hides.
+constexpr int hiddenAtFirst[columnCount] = {0, 0, 0, 0, 0, 0};
 
 Args& withBackground(Args& args) {
     args.set(Key::background, COLOR_BTNFACE + 1);
@@ -151,6 +155,7 @@ void VedUzoDizuVurere::addCommands() {
     handlers.add(WM_DROPFILES, this, eventHandler(&VedUzoDizuVurere::onShellDropFiles));
     handlers.add(WM_ENTRY_SCAN_END, this, eventHandler(&VedUzoDizuVurere::onScanEnd));
     handlers.add(WM_GETMINMAXINFO, this, eventHandler(&VedUzoDizuVurere::onGetMinMaxInfo));
+    handlers.add(WM_CONTEXTMENU, this, eventHandler(&VedUzoDizuVurere::onContextMenu));
 }
 
 int VedUzoDizuVurere::dpi() const {
@@ -402,6 +407,13 @@ void VedUzoDizuVurere::savePlacement() {
     profile.setValue(windowsKey, maximizedValue, IsZoomed(hwnd) ? L"1" : L"0");
     ColumnLayout layout;
     layout.read(listView.getHwnd(), columnCount, dpi());
+    layout.hidden.assign(columnCount, 0);
+    for (int column = 0; column < columnCount; ++column) {
+        if (columnHidden[column]) {
+            layout.widths[column] = MulDiv(hiddenWidths[column], baseDpi, dpi());
+            layout.hidden[column] = 1;
+        }
+    }
     layout.sortColumn = entryList.getTable().getSortColumn();
     layout.descending = entryList.getTable().isDescending();
     layout.save(profile);
@@ -426,6 +438,86 @@ void VedUzoDizuVurere::restoreColumns() {
     if (layout.loadSort(profile, columnCount)) {
         entryList.sortBy(layout.sortColumn, layout.descending);
     }
+    columnHidden.assign(columnCount, false);
+    hiddenWidths.assign(columnCount, 0);
+    if (!layout.loadHidden(profile, columnCount)) {
+        layout.hidden.assign(std::begin(hiddenAtFirst), std::end(hiddenAtFirst));
+    }
+    for (int column = 0; column < columnCount; ++column) {
+        if (layout.hidden[column] != 0) {
+            showColumn(column, false);
+        }
+    }
+}
+
+void VedUzoDizuVurere::showColumn(int column, bool shown) {
+    if (column <= 0 || column >= columnCount || shown == isColumnShown(column)) {
+        return;
+    }
+    const HWND list = listView.getHwnd();
+    if (shown) {
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, hiddenWidths[column]);
+    } else {
+        hiddenWidths[column] = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, 0);
+    }
+    columnHidden[column] = !shown;
+}
+
+HMENU VedUzoDizuVurere::makeColumnMenu() const {
+    HMENU menu = CreatePopupMenu();
+    for (int column = 0; column < columnCount; ++column) {
+        const UINT state = (isColumnShown(column) ? MF_CHECKED : MF_UNCHECKED) |
+                           (column == 0 ? MF_GRAYED : MF_ENABLED);
+        // Each title's first letter is its mnemonic; no two columns share one.
+        const std::wstring title = std::wstring(L"&") + entryColumns[column].text;
+        AppendMenuW(menu, MF_STRING | state, IDM_COLUMN_FIRST + column, title.c_str());
+    }
+    return menu;
+}
+
+HMENU VedUzoDizuVurere::makeRowMenu() const {
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, IDM_ROW_OPEN, L"Open(&O)");
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, IDM_ROW_EXTRACT, L"Extract(&E)...");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, IDM_EDIT_COPY, L"Copy(&C)\tCtrl+C");
+    AppendMenuW(menu, MF_STRING, IDM_EDIT_SELECT_ALL, L"Select All(&A)\tCtrl+A");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, IDM_FILE_PROPERTIES, L"Properties(&R)\tAlt+Enter");
+    return menu;
+}
+
+LRESULT VedUzoDizuVurere::onContextMenu(Event& event) {
+    const HWND list = listView.getHwnd();
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    POINT point{GET_X_LPARAM(event.lParam), GET_Y_LPARAM(event.lParam)};
+    // From the keyboard (Shift+F10, the menu key) the menu opens at the focused row.
+    if (point.x == -1 && point.y == -1) {
+        RECT row{};
+        row.left = LVIR_BOUNDS;
+        const int focused = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
+        SendMessageW(list, LVM_GETITEMRECT, std::max(focused, 0), reinterpret_cast<LPARAM>(&row));
+        point = {row.left, row.bottom};
+        ClientToScreen(list, &point);
+    }
+    RECT headerRect{};
+    GetWindowRect(header, &headerRect);
+    const bool onHeader = PtInRect(&headerRect, point) != 0;
+    if (!onHeader && reinterpret_cast<HWND>(event.wParam) != list) {
+        return defaultProc(event);
+    }
+    HMENU menu = onHeader ? makeColumnMenu() : makeRowMenu();
+    const UINT command =
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, 0, hwnd, nullptr);
+    DestroyMenu(menu);
+    if (command >= IDM_COLUMN_FIRST && command < IDM_COLUMN_FIRST + columnCount) {
+        const int column = static_cast<int>(command) - IDM_COLUMN_FIRST;
+        showColumn(column, !isColumnShown(column));
+    } else if (command != 0) {
+        SendMessageW(hwnd, WM_COMMAND, command, 0);
+    }
+    return 0;
 }
 
 void VedUzoDizuVurere::fitColumns() {

@@ -12,6 +12,7 @@
 #include "entries/SystemImageList.h"
 
 #include <string>
+#include <vector>
 
 namespace KAV {
 
@@ -45,6 +46,16 @@ public:
     LRESULT onShellDropFiles(Event& event);
     LRESULT onScanEnd(Event& event);
     LRESULT onGetMinMaxInfo(Event& event);
+    // The header's menu of columns to show or hide, or the rows' menu.
+    LRESULT onContextMenu(Event& event);
+    // The menus a right click shows: a check mark for each shown column; the rows' commands,
+    // those that act on entries grey until the program can take entries out. The caller
+    // destroys the menu.
+    HMENU makeColumnMenu() const;
+    HMENU makeRowMenu() const;
+    // Shows or hides the column; the name column is always shown.
+    void showColumn(int column, bool shown);
+    bool isColumnShown(int column) const { return !columnHidden[column]; }
 
     // Stores the window's placement and maximised state and the list's columns and sort.
     void savePlacement();
@@ -98,6 +109,9 @@ private:
     FileVersionDialog versionDialog;
     CDropTarget dropTarget;
     EntryList entryList;
+    // Which columns are hidden, and the widths they get back when shown.
+    std::vector<bool> columnHidden;
+    std::vector<int> hiddenWidths;
     // The shown archive's full path, which the status bar shows shortened.
     std::wstring shownPath;
     // Kept to wait for the newest scan's end.

@@ -522,3 +522,59 @@ TEST(ViewerProcess, F5ListsTheArchiveAgain) {
 }
 
 } // namespace
+
+namespace {
+
+// Right-clicks the middle of the rectangle of the window's client area and waits for the menu.
+HWND rightClickForMenu(const Viewer& viewer, HWND window, const RECT& rect) {
+    if (!ViewerProbe::clickAt(window, ViewerProbe::middle(rect), 3)) {
+        return nullptr;
+    }
+    return ViewerProbe::waitForProcessWindow(viewer.process.dwProcessId, L"#32768", nullptr,
+                                             startTimeout);
+}
+
+RECT headerItemRect(HWND list, int column) {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    RECT item{};
+    ViewerProbe::sendWithBuffer(header, HDM_GETITEMRECT, column, &item, sizeof item);
+    MapWindowPoints(header, list, reinterpret_cast<POINT*>(&item), 2);
+    return item;
+}
+
+TEST(ViewerProcess, TheHeadersMenuHidesAndShowsAColumnAndTheChoiceOutlivesTheProgram) {
+    constexpr int encryptionColumn = 1;
+    {
+        Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
+        ASSERT_NE(viewer.window, nullptr);
+        ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+        const HWND list = listOf(viewer);
+        ASSERT_GT(SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0), 0);
+        ASSERT_NE(rightClickForMenu(viewer, list, headerItemRect(list, encryptionColumn)), nullptr);
+        press(viewer, "e");
+        EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0), 0);
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
+    Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"", nullptr, Profile::kept);
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    const HWND list = listOf(viewer);
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0), 0);
+    ASSERT_NE(rightClickForMenu(viewer, list, headerItemRect(list, 0)), nullptr);
+    press(viewer, "e");
+    EXPECT_GT(SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0), 0);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+TEST(ViewerProcess, TheRowsMenuSelectsAll) {
+    Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    const HWND list = listOf(viewer);
+    ASSERT_NE(rightClickForMenu(viewer, list, ViewerProbe::cellRect(list, 2, 0)), nullptr);
+    press(viewer, "a");
+    EXPECT_EQ(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), 7);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+} // namespace

@@ -213,6 +213,31 @@ TEST_F(ViewerTest, MenusNameTheShortcutsOfTheirCommands) {
     EXPECT_EQ(menuText(menu, 121), L"Select All(&A)\tCtrl+A");
 }
 
+TEST_F(ViewerTest, TheRowsMenuHasTheEntryCommandsGreyUntilEntriesCanBeTakenOut) {
+    const HMENU rows = viewer->makeRowMenu();
+    for (UINT command : {130u, 131u, 103u}) {
+        EXPECT_NE(GetMenuState(rows, command, MF_BYCOMMAND) & MF_GRAYED, 0u) << command;
+    }
+    for (UINT command : {120u, 121u}) {
+        EXPECT_EQ(GetMenuState(rows, command, MF_BYCOMMAND) & MF_GRAYED, 0u) << command;
+    }
+    DestroyMenu(rows);
+}
+
+TEST_F(ViewerTest, TheColumnMenuChecksTheShownColumnsAndKeepsTheNameShown) {
+    viewer->showColumn(sizeColumn, false);
+    viewer->showColumn(nameColumn, false);
+    const HMENU columns = viewer->makeColumnMenu();
+    ASSERT_EQ(GetMenuItemCount(columns), 6);
+    for (int column = 0; column < 6; ++column) {
+        const UINT state = GetMenuState(columns, column, MF_BYPOSITION);
+        EXPECT_EQ((state & MF_CHECKED) != 0, column != sizeColumn) << column;
+    }
+    EXPECT_NE(GetMenuState(columns, nameColumn, MF_BYPOSITION) & MF_GRAYED, 0u);
+    EXPECT_GT(SendMessageW(viewer->getListView().getHwnd(), LVM_GETCOLUMNWIDTH, nameColumn, 0), 0);
+    DestroyMenu(columns);
+}
+
 int columnRight(VedUzoDizuVurere& viewer, int columnIndex) {
     RECT cell{};
     cell.top = columnIndex;
