@@ -13,3 +13,6 @@
 #define IDM_ROW_EXTRACT 131
 // Show or hide column N of the list: IDM_COLUMN_FIRST + N.
 #define IDM_COLUMN_FIRST 200
+// The recent archives of the File menu: IDM_RECENT_FIRST + N for the Nth, from 0.
+#define IDM_RECENT_FIRST 300
+#define IDM_RECENT_SEPARATOR 310

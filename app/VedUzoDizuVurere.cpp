@@ -34,6 +34,12 @@ constexpr int minimumWidth = 360;
 constexpr int minimumHeight = 240;
 constexpr int baseDpi = 96;
 const wchar_t windowsKey[] = L"Windows";
+// The Open dialog's choices: the archive kinds first, then every file.
+const wchar_t archiveFilter[] =
+    L"ZIP archives\0*.zip;*.jar;*.war;*.ear;*.apk;*.whl;*.nupkg;*.vsix;*.docx;*.xlsx;*.pptx;"
+    L"*.odt;*.ods;*.epub;*.exe\0All files (*.*)\0*.*\0";
+// A recent archive's path in the menu is cut in the middle to this many characters.
+constexpr UINT recentMenuLength = 64;
 const wchar_t maximizedValue[] = L"Maximized";
 // A restored window smaller than this in either direction is taken for a damaged placement.
 constexpr int smallestRestoredSide = 100;
@@ -107,11 +113,14 @@ VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name
     statusBar.create(this, nullptr, noArgs);
     Args openMode;
     openMode.set(Key::accessMode, 0);
+    openMode.set(Key::filter, reinterpret_cast<ArgValue>(archiveFilter));
     fileDialog.create(this, nullptr, openMode);
     versionDialog.create(this);
     addCommands();
     restorePlacement();
     restoreColumns();
+    recent.load(profile);
+    showRecent();
 }
 
 VedUzoDizuVurere::~VedUzoDizuVurere() {
@@ -149,6 +158,10 @@ void VedUzoDizuVurere::addCommands() {
                   callbackHandler(&VedUzoDizuVurere::onCopy));
     callbacks.add(Key::menuCallback, IDM_EDIT_SELECT_ALL, this,
                   callbackHandler(&VedUzoDizuVurere::onSelectAll));
+    for (std::size_t index = 0; index < RecentArchives::capacity; ++index) {
+        callbacks.add(Key::menuCallback, IDM_RECENT_FIRST + index, this,
+                      callbackHandler(&VedUzoDizuVurere::onRecent), static_cast<std::intptr_t>(index));
+    }
     handlers.add(WM_SIZE, this, eventHandler(&VedUzoDizuVurere::onSize));
     handlers.add(WM_CLOSE, this, eventHandler(&VedUzoDizuVurere::onClose));
     handlers.add(WM_OLE_DROP_FILES, this, eventHandler(&VedUzoDizuVurere::onDropFiles));
@@ -179,6 +192,9 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
         return;
     }
     stopScan();
+    recent.add(fileName);
+    recent.save(profile);
+    showRecent();
     wchar_t title[textCapacity];
     std::swprintf(title, textCapacity, L"%ls - %ls", fileName, programName);
     SetWindowTextW(hwnd, title);
@@ -264,6 +280,49 @@ void VedUzoDizuVurere::onExit(Action&) {
 
 void VedUzoDizuVurere::onVersion(Action& action) {
     versionDialog.popup(action);
+}
+
+void VedUzoDizuVurere::onRecent(Action& action) {
+    const auto index = static_cast<std::size_t>(action.data);
+    if (index >= recent.paths().size()) {
+        return;
+    }
+    const std::wstring path = recent.paths()[index];
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        recent.remove(path);
+        recent.save(profile);
+        showRecent();
+        const std::wstring text =
+            L"The archive is no longer there and leaves the recent archives:\r\n" + path;
+        showMessageBox(programName, text.c_str(), MB_ICONWARNING);
+        return;
+    }
+    openFile(path.c_str());
+}
+
+void VedUzoDizuVurere::showRecent() {
+    const HMENU file = GetSubMenu(GetMenu(hwnd), 0);
+    for (std::size_t index = 0; index < RecentArchives::capacity; ++index) {
+        DeleteMenu(file, IDM_RECENT_FIRST + index, MF_BYCOMMAND);
+    }
+    DeleteMenu(file, IDM_RECENT_SEPARATOR, MF_BYCOMMAND);
+    const std::vector<std::wstring>& paths = recent.paths();
+    for (std::size_t index = 0; index < paths.size(); ++index) {
+        wchar_t shortened[MAX_PATH] = {};
+        if (!PathCompactPathExW(shortened, paths[index].c_str(), recentMenuLength, 0)) {
+            paths[index].copy(shortened, recentMenuLength);
+        }
+        // "&1 path", with each "&" of the path doubled so that it shows as itself.
+        std::wstring text = L"&" + std::to_wstring(index + 1) + L" ";
+        for (const wchar_t* cursor = shortened; *cursor != L'\0'; ++cursor) {
+            text += *cursor == L'&' ? L"&&" : std::wstring(1, *cursor);
+        }
+        InsertMenuW(file, IDM_FILE_EXIT, MF_BYCOMMAND | MF_STRING, IDM_RECENT_FIRST + index,
+                    text.c_str());
+    }
+    if (!paths.empty()) {
+        InsertMenuW(file, IDM_FILE_EXIT, MF_BYCOMMAND | MF_SEPARATOR, IDM_RECENT_SEPARATOR, nullptr);
+    }
 }
 
 void VedUzoDizuVurere::onReload(Action&) {

@@ -2,6 +2,7 @@
 // scan per opened archive, and the window's placement kept in the registry.
 #pragma once
 
+#include "app/RecentArchives.h"
 #include "controls/ListView.h"
 #include "controls/StatusBar.h"
 #include "dialogs/FileDialog.h"
@@ -33,6 +34,8 @@ public:
     void onFileOpen(Action& action);
     void onExit(Action& action);
     void onVersion(Action& action);
+    // Opens a recent archive, or says it is gone and takes it off the list.
+    void onRecent(Action& action);
     // Opens the shown archive again.
     void onReload(Action& action);
     // Puts the selected rows on the clipboard as text; in an edit box, its selected text.
@@ -65,6 +68,7 @@ public:
     int startShowCommand(int requested);
 
     ListView& getListView() { return listView; }
+    FileDialog& getFileDialog() { return fileDialog; }
     StatusBar& getArchiveStatusBar() { return statusBar; }
     const EntryList& getEntryList() const { return entryList; }
     DWORD getScanThreadId() const { return scanThreadId; }
@@ -96,6 +100,8 @@ private:
     void fitColumns();
     // The archive's path in the status bar, shortened in the middle to fit its part.
     void showPath();
+    // The recent archives in the File menu, numbered from 1, above Exit.
+    void showRecent();
     // Splits the status bar between the path and the summary for the window's width.
     void setStatusParts(int width);
 
@@ -109,6 +115,7 @@ private:
     FileVersionDialog versionDialog;
     CDropTarget dropTarget;
     EntryList entryList;
+    RecentArchives recent;
     // Which columns are hidden, and the widths they get back when shown.
     std::vector<bool> columnHidden;
     std::vector<int> hiddenWidths;

@@ -199,6 +199,16 @@ TEST_F(ViewerTest, SortsByAClickedColumnAndReversesOnASecondClick) {
                             L"docs/", L"caf\u00e9.txt", L"a.txt"));
 }
 
+void restart(std::unique_ptr<VedUzoDizuVurere>& viewer, Application& application) {
+    SendMessageW(viewer->getHwnd(), WM_CLOSE, 0, 0);
+    viewer.reset();
+    drainMessages();
+    Args args;
+    viewer = std::make_unique<VedUzoDizuVurere>(&application, VedUzoDizuVurere::programName, args);
+    ShowWindow(viewer->getHwnd(), viewer->startShowCommand(SW_SHOWNORMAL));
+    drainMessages();
+}
+
 std::wstring menuText(HMENU menu, UINT command) {
     wchar_t text[128] = {};
     GetMenuStringW(menu, command, text, 128, MF_BYCOMMAND);
@@ -238,6 +248,93 @@ TEST_F(ViewerTest, TheColumnMenuChecksTheShownColumnsAndKeepsTheNameShown) {
     DestroyMenu(columns);
 }
 
+// The File menu's recent archives, top to bottom.
+std::vector<std::wstring> recentItems(VedUzoDizuVurere& viewer) {
+    const HMENU file = GetSubMenu(GetMenu(viewer.getHwnd()), 0);
+    std::vector<std::wstring> items;
+    for (UINT command = 300; command < 308; ++command) {
+        const std::wstring text = menuText(file, command);
+        if (!text.empty()) {
+            items.push_back(text);
+        }
+    }
+    return items;
+}
+
+// A copy of a fixture under a name of its own, gone with the object.
+class CopiedArchive {
+public:
+    CopiedArchive(const wchar_t* fixtureName, int number) {
+        wchar_t folder[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, folder);
+        location = std::wstring(folder) + L"kav-recent-" + std::to_wstring(number) + L".zip";
+        CopyFileW(fixture(fixtureName).c_str(), location.c_str(), FALSE);
+    }
+    ~CopiedArchive() { DeleteFileW(location.c_str()); }
+    const std::wstring& path() const { return location; }
+
+private:
+    std::wstring location;
+};
+
+TEST_F(ViewerTest, TheOpenDialogOffersZipArchivesBeforeAllFiles) {
+    const wchar_t* filter = nullptr;
+    Args answer;
+    answer.set(Key::filter, reinterpret_cast<ArgValue>(&filter));
+    viewer->getFileDialog().getValues(answer);
+    ASSERT_NE(filter, nullptr);
+    std::vector<std::wstring> texts;
+    for (const wchar_t* text = filter; *text != L'\0'; text += wcslen(text) + 1) {
+        texts.push_back(text);
+    }
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0], L"ZIP archives");
+    for (const wchar_t* pattern : {L"*.zip;", L"*.jar;", L"*.apk;", L"*.docx;", L"*.epub;", L";*.exe"}) {
+        EXPECT_NE(texts[1].find(pattern), std::wstring::npos) << pattern;
+    }
+    EXPECT_EQ(texts[2], L"All files (*.*)");
+    EXPECT_EQ(texts[3], L"*.*");
+}
+
+TEST_F(ViewerTest, FileMenuListsTheLastEightArchivesNewestFirstAcrossARestart) {
+    std::vector<std::unique_ptr<CopiedArchive>> archives;
+    for (int number = 0; number < 10; ++number) {
+        archives.push_back(std::make_unique<CopiedArchive>(L"infozip-folders.zip", number));
+        viewer->openFile(archives.back()->path().c_str());
+        waitForSummary(*viewer);
+    }
+    // Opening one again moves it to the top.
+    viewer->openFile(archives[5]->path().c_str());
+    std::vector<std::wstring> expected;
+    for (int number : {5, 9, 8, 7, 6, 4, 3, 2}) {
+        expected.push_back(L"&" + std::to_wstring(expected.size() + 1) + L" " +
+                           archives[number]->path());
+    }
+    EXPECT_EQ(recentItems(*viewer), expected);
+    restart(viewer, application());
+    EXPECT_EQ(recentItems(*viewer), expected);
+
+    viewer->openFile(archives[0]->path().c_str());
+    waitForSummary(*viewer);
+    SendMessageW(viewer->getHwnd(), WM_COMMAND, 301, 0);
+    EXPECT_EQ(windowText(viewer->getHwnd()), archives[5]->path() + L" - VedUzoDizuVurere");
+}
+
+TEST_F(ViewerTest, ARecentArchiveThatIsGoneSaysSoAndLeavesTheList) {
+    auto gone = std::make_unique<CopiedArchive>(L"infozip-folders.zip", 20);
+    const std::wstring path = gone->path();
+    viewer->openFile(path.c_str());
+    waitForSummary(*viewer);
+    gone.reset();
+    MessageBoxCloser closer;
+    SendMessageW(viewer->getHwnd(), WM_COMMAND, 300, 0);
+    ASSERT_EQ(closer.boxes().size(), 1u);
+    EXPECT_NE(closer.boxes()[0].text.find(path), std::wstring::npos);
+    EXPECT_THAT(recentItems(*viewer), ElementsAre());
+    restart(viewer, application());
+    EXPECT_TRUE(recentItems(*viewer).empty());
+}
+
 int columnRight(VedUzoDizuVurere& viewer, int columnIndex) {
     RECT cell{};
     cell.top = columnIndex;
@@ -247,15 +344,6 @@ int columnRight(VedUzoDizuVurere& viewer, int columnIndex) {
     return cell.right;
 }
 
-void restart(std::unique_ptr<VedUzoDizuVurere>& viewer, Application& application) {
-    SendMessageW(viewer->getHwnd(), WM_CLOSE, 0, 0);
-    viewer.reset();
-    drainMessages();
-    Args args;
-    viewer = std::make_unique<VedUzoDizuVurere>(&application, VedUzoDizuVurere::programName, args);
-    ShowWindow(viewer->getHwnd(), viewer->startShowCommand(SW_SHOWNORMAL));
-    drainMessages();
-}
 
 TEST_F(ViewerTest, OnAFirstStartTheColumnsFitTheWindow) {
     for (const wchar_t* geometry : {L"100 100 852 600", L"100 100 500 400"}) {
