@@ -191,7 +191,6 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
         showOpenFailure(fileName, failure);
         return;
     }
-    stopScan();
     recent.add(fileName);
     recent.save(profile);
     showRecent();
@@ -201,8 +200,10 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     shownPath = fileName;
     showPath();
     showSummary(L"");
-    // Painted now, before the old rows are freed, which takes a while when they are many.
+    // Painted now, before the old scan is stopped and its rows freed, which takes a while when
+    // they are many.
     UpdateWindow(statusBar.getHwnd());
+    stopScan();
     entryList.clear();
     scanThreadId = scanner->getThreadId();
     scanSerial = scanner->getSerial();
