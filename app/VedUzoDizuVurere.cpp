@@ -48,10 +48,12 @@ const ListViewColumn entryColumns[] = {
     {L"Filename", LVCFMT_LEFT, 440},    {L"Enc", LVCFMT_CENTER, 50},
     {L"LastModified", LVCFMT_LEFT, 110}, {L"Type", LVCFMT_LEFT, 120},
     {L"Size", LVCFMT_RIGHT, 90},        {L"Packed", LVCFMT_RIGHT, 90},
+    {L"Method", LVCFMT_LEFT, 80},       {L"Ratio", LVCFMT_RIGHT, 50},
+    {L"CRC", LVCFMT_LEFT, 76},
 };
 constexpr int columnCount = sizeof entryColumns / sizeof entryColumns[0];
 // Which columns a first start hides.
-constexpr int hiddenAtFirst[columnCount] = {0, 0, 0, 0, 0, 0};
+constexpr int hiddenAtFirst[columnCount] = {0, 0, 0, 0, 0, 0, 0, 0, 1};
 
 Args& withBackground(Args& args) {
     args.set(Key::background, COLOR_BTNFACE + 1);
@@ -586,9 +588,10 @@ void VedUzoDizuVurere::fitColumns() {
     // The list's own edges and a vertical scroll bar take their part of the window's width.
     const int available = client.right - 4 * GetSystemMetrics(SM_CXEDGE) -
                           GetSystemMetrics(SM_CXVSCROLL);
+    // The columns a first start shows share the width.
     int total = 0;
-    for (const ListViewColumn& column : entryColumns) {
-        total += column.width;
+    for (int column = 0; column < columnCount; ++column) {
+        total += hiddenAtFirst[column] != 0 ? 0 : entryColumns[column].width;
     }
     const int scaledTotal = MulDiv(total, dpi(), baseDpi);
     const int target = std::min(scaledTotal, std::max(available, 0));

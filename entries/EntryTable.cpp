@@ -1,5 +1,7 @@
 #include "entries/EntryTable.h"
 
+#include "entries/EntryMethod.h"
+
 #include <algorithm>
 #include <cwchar>
 #include <string>
@@ -44,6 +46,12 @@ std::uint64_t numberKey(const EntryRow& row, int column) {
         return sizeKey(row, row.uncompressedSize);
     case EntryTable::packedColumn:
         return sizeKey(row, row.compressedSize);
+    case EntryTable::methodColumn:
+        return row.folder ? 0 : 1 + methodRank(row.method, row.aesStrength);
+    case EntryTable::ratioColumn:
+        return static_cast<std::uint64_t>(savedHundredths(row) + 1);
+    case EntryTable::crcColumn:
+        return row.folder ? 0 : std::uint64_t{row.crc32} + 1;
     default:
         return 0;
     }
@@ -95,6 +103,7 @@ void EntryTable::clear() {
     fileCount = 0;
     folderCount = 0;
     totalSize = 0;
+    packedSize = 0;
 }
 
 void EntryTable::append(EntryBatch& batch) {
@@ -106,6 +115,7 @@ void EntryTable::append(EntryBatch& batch) {
         } else {
             ++fileCount;
             totalSize += entry.uncompressedSize;
+            packedSize += entry.compressedSize;
         }
         added.push_back(static_cast<int>(rows.size()));
         rows.push_back(std::move(entry));
@@ -277,10 +287,38 @@ void EntryTable::cellText(int position, int column, wchar_t* buffer, int capacit
         copyText(entry.folder ? L"" : numbers.format(size).c_str(), buffer, capacity);
         break;
     }
+    case methodColumn:
+        copyText(entry.folder ? L"" : methodText(entry.method, entry.aesStrength).c_str(), buffer,
+                 capacity);
+        break;
+    case ratioColumn: {
+        const int saved = savedHundredths(entry);
+        copyText(saved < 0 ? L"" : (std::to_wstring((saved + 50) / 100) + L"%").c_str(), buffer,
+                 capacity);
+        break;
+    }
+    case crcColumn: {
+        wchar_t crc[9];
+        std::swprintf(crc, 9, L"%08X", static_cast<unsigned>(entry.crc32));
+        copyText(entry.folder ? L"" : crc, buffer, capacity);
+        break;
+    }
     default:
         copyText(L"", buffer, capacity);
         break;
     }
+}
+
+int savedHundredths(const EntryRow& row) {
+    if (row.folder || row.uncompressedSize == 0) {
+        return -1;
+    }
+    if (row.compressedSize >= row.uncompressedSize) {
+        return 0;
+    }
+    const double saved = 1.0 - static_cast<double>(row.compressedSize) /
+                                   static_cast<double>(row.uncompressedSize);
+    return static_cast<int>(saved * 10000);
 }
 
 } // namespace KAV

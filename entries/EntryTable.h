@@ -13,8 +13,18 @@ namespace KAV {
 
 class EntryTable {
 public:
-    enum Column { nameColumn, encryptionColumn, dateColumn, typeColumn, sizeColumn, packedColumn };
-    static constexpr int columnCount = 6;
+    enum Column {
+        nameColumn,
+        encryptionColumn,
+        dateColumn,
+        typeColumn,
+        sizeColumn,
+        packedColumn,
+        methodColumn,
+        ratioColumn,
+        crcColumn
+    };
+    static constexpr int columnCount = 9;
 
     // No rows, ordered by name, ascending.
     void clear();
@@ -54,8 +64,9 @@ public:
     bool isDescending() const { return descending; }
     int getFileCount() const { return fileCount; }
     int getFolderCount() const { return folderCount; }
-    // The files' uncompressed sizes added up.
+    // The files' uncompressed and packed sizes added up.
     std::uint64_t getTotalSize() const { return totalSize; }
+    std::uint64_t getPackedSize() const { return packedSize; }
 
 private:
     // Each row's place in the order by name; from the shown order when that is by name.
@@ -83,6 +94,11 @@ private:
     int fileCount = 0;
     int folderCount = 0;
     std::uint64_t totalSize = 0;
+    std::uint64_t packedSize = 0;
 };
+
+// The space packing saved, 1 - packed / size, in hundredths of a percent and never below 0;
+// -1 for a folder or an empty file, which have none.
+int savedHundredths(const EntryRow& row);
 
 } // namespace KAV

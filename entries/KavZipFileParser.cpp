@@ -16,6 +16,9 @@ void KavZipFileParser::onEntry(const ZipEntry& entry) {
     row.encrypted = entry.encrypted();
     row.uncompressedSize = entry.uncompressedSize;
     row.compressedSize = entry.compressedSize;
+    row.crc32 = entry.crc32;
+    row.method = entry.method;
+    row.aesStrength = entry.aesStrength;
     types.describeFile(lastNameComponent(entry.name), row);
     addRow(row, entry);
 }

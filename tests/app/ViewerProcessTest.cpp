@@ -468,9 +468,10 @@ TEST(ViewerProcess, CtrlAThenCtrlCPutsEveryRowOnTheClipboardUnderItsColumnTitles
     // Read before the viewer ends: the clipboard loses its owner's text then.
     const std::vector<std::wstring> lines = linesOf(clipboardText());
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(rows) + 1);
-    EXPECT_EQ(lines[0], L"Filename\tEnc\tLastModified\tType\tSize\tPacked");
+    // The CRC column is hidden until chosen.
+    EXPECT_EQ(lines[0], L"Filename\tEnc\tLastModified\tType\tSize\tPacked\tMethod\tRatio");
     std::wstring second;
-    for (int column = 0; column < 6; ++column) {
+    for (int column = 0; column < 8; ++column) {
         second += (column == 0 ? L"" : L"\t") + ViewerProbe::cellText(list, 0, column);
     }
     EXPECT_EQ(lines[1], second);

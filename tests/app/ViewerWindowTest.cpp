@@ -18,7 +18,17 @@ namespace {
 
 using ::testing::ElementsAre;
 
-enum { nameColumn, encryptionColumn, dateColumn, typeColumn, sizeColumn, packedColumn };
+enum {
+    nameColumn,
+    encryptionColumn,
+    dateColumn,
+    typeColumn,
+    sizeColumn,
+    packedColumn,
+    methodColumn,
+    ratioColumn,
+    crcColumn
+};
 
 // Drags the paths onto the list through its registered drop target and drops them.
 void dropOnList(VedUzoDizuVurere& viewer, const std::vector<std::wstring>& paths) {
@@ -238,10 +248,11 @@ TEST_F(ViewerTest, TheColumnMenuChecksTheShownColumnsAndKeepsTheNameShown) {
     viewer->showColumn(sizeColumn, false);
     viewer->showColumn(nameColumn, false);
     const HMENU columns = viewer->makeColumnMenu();
-    ASSERT_EQ(GetMenuItemCount(columns), 6);
-    for (int column = 0; column < 6; ++column) {
+    ASSERT_EQ(GetMenuItemCount(columns), 9);
+    // The CRC column starts hidden.
+    for (int column = 0; column < 9; ++column) {
         const UINT state = GetMenuState(columns, column, MF_BYPOSITION);
-        EXPECT_EQ((state & MF_CHECKED) != 0, column != sizeColumn) << column;
+        EXPECT_EQ((state & MF_CHECKED) != 0, column != sizeColumn && column != crcColumn) << column;
     }
     EXPECT_NE(GetMenuState(columns, nameColumn, MF_BYPOSITION) & MF_GRAYED, 0u);
     EXPECT_GT(SendMessageW(viewer->getListView().getHwnd(), LVM_GETCOLUMNWIDTH, nameColumn, 0), 0);
@@ -357,8 +368,9 @@ TEST_F(ViewerTest, OnAFirstStartTheColumnsFitTheWindow) {
         waitForSummary(*viewer);
         RECT client{};
         GetClientRect(viewer->getListView().getHwnd(), &client);
-        EXPECT_LE(columnRight(*viewer, packedColumn), client.right) << geometry;
-        EXPECT_GT(columnRight(*viewer, packedColumn), client.right * 9 / 10) << geometry;
+        // The last column shown at first is the ratio.
+        EXPECT_LE(columnRight(*viewer, ratioColumn), client.right) << geometry;
+        EXPECT_GT(columnRight(*viewer, ratioColumn), client.right * 9 / 10) << geometry;
     }
 }
 
@@ -391,8 +403,8 @@ TEST_F(ViewerTest, KeepsColumnsSortAndMaximisedStateBesideThePlacement) {
     const HWND list = viewer->getListView().getHwnd();
     SendMessageW(list, LVM_SETCOLUMNWIDTH, nameColumn, 230);
     SendMessageW(list, LVM_SETCOLUMNWIDTH, sizeColumn, 71);
-    int order[] = {0, 4, 1, 2, 3, 5};
-    SendMessageW(list, LVM_SETCOLUMNORDERARRAY, 6, reinterpret_cast<LPARAM>(order));
+    int order[] = {0, 4, 1, 2, 3, 5, 6, 7, 8};
+    SendMessageW(list, LVM_SETCOLUMNORDERARRAY, 9, reinterpret_cast<LPARAM>(order));
     clickHeader(*viewer, sizeColumn);
     clickHeader(*viewer, sizeColumn);
     ShowWindow(viewer->getHwnd(), SW_MAXIMIZE);
@@ -403,9 +415,9 @@ TEST_F(ViewerTest, KeepsColumnsSortAndMaximisedStateBesideThePlacement) {
     const HWND restored = viewer->getListView().getHwnd();
     EXPECT_EQ(SendMessageW(restored, LVM_GETCOLUMNWIDTH, nameColumn, 0), 230);
     EXPECT_EQ(SendMessageW(restored, LVM_GETCOLUMNWIDTH, sizeColumn, 0), 71);
-    int restoredOrder[6] = {};
-    SendMessageW(restored, LVM_GETCOLUMNORDERARRAY, 6, reinterpret_cast<LPARAM>(restoredOrder));
-    EXPECT_THAT(restoredOrder, ElementsAre(0, 4, 1, 2, 3, 5));
+    int restoredOrder[9] = {};
+    SendMessageW(restored, LVM_GETCOLUMNORDERARRAY, 9, reinterpret_cast<LPARAM>(restoredOrder));
+    EXPECT_THAT(restoredOrder, ElementsAre(0, 4, 1, 2, 3, 5, 6, 7, 8));
     EXPECT_EQ(headerFormat(*viewer, sizeColumn), HDF_SORTDOWN);
     viewer->openFile(fixture(L"7z-deflate.zip").c_str());
     waitForSummary(*viewer);
