@@ -118,6 +118,7 @@ VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name
     openMode.set(Key::filter, reinterpret_cast<ArgValue>(archiveFilter));
     fileDialog.create(this, nullptr, openMode);
     versionDialog.create(this);
+    propertiesPopup.create(this, L"Properties");
     addCommands();
     restorePlacement();
     restoreColumns();
@@ -154,6 +155,8 @@ void VedUzoDizuVurere::addCommands() {
                   callbackHandler(&VedUzoDizuVurere::onExit));
     callbacks.add(Key::menuCallback, IDM_HELP_VERSION, this,
                   callbackHandler(&VedUzoDizuVurere::onVersion));
+    callbacks.add(Key::menuCallback, IDM_FILE_PROPERTIES, this,
+                  callbackHandler(&VedUzoDizuVurere::onProperties));
     callbacks.add(Key::menuCallback, IDM_FILE_RELOAD, this,
                   callbackHandler(&VedUzoDizuVurere::onReload));
     callbacks.add(Key::menuCallback, IDM_EDIT_COPY, this,
@@ -207,6 +210,9 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     UpdateWindow(statusBar.getHwnd());
     stopScan();
     entryList.clear();
+    facts = std::make_shared<ArchiveFacts>();
+    scanner->reportFactsTo(facts);
+    scanState = ScanState::running;
     scanThreadId = scanner->getThreadId();
     scanSerial = scanner->getSerial();
     entryList.follow(scanSerial);
@@ -328,6 +334,15 @@ void VedUzoDizuVurere::showRecent() {
     }
 }
 
+void VedUzoDizuVurere::onProperties(Action& action) {
+    if (shownPath.empty()) {
+        return;
+    }
+    propertiesPopup.setText(
+        archiveProperties(shownPath, entryList.getTable(), *facts, scanState).c_str());
+    propertiesPopup.popup(action);
+}
+
 void VedUzoDizuVurere::onReload(Action&) {
     if (!shownPath.empty()) {
         const std::wstring path = shownPath;
@@ -414,6 +429,8 @@ LRESULT VedUzoDizuVurere::onScanEnd(Event& event) {
     const auto how = static_cast<ZipFileParser::ScanEnd>(event.wParam);
     if (static_cast<unsigned>(event.lParam) == scanSerial &&
         how != ZipFileParser::ScanEnd::stopped) {
+        scanState = how == ZipFileParser::ScanEnd::incomplete ? ScanState::incomplete
+                                                               : ScanState::complete;
         const EntryTable& table = entryList.getTable();
         showSummary(scanSummary(table.getFileCount(), table.getFolderCount(), table.getTotalSize(),
                                 how == ZipFileParser::ScanEnd::incomplete)
@@ -546,7 +563,7 @@ HMENU VedUzoDizuVurere::makeRowMenu() const {
     AppendMenuW(menu, MF_STRING, IDM_EDIT_COPY, L"Copy(&C)\tCtrl+C");
     AppendMenuW(menu, MF_STRING, IDM_EDIT_SELECT_ALL, L"Select All(&A)\tCtrl+A");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING | MF_GRAYED, IDM_FILE_PROPERTIES, L"Properties(&R)\tAlt+Enter");
+    AppendMenuW(menu, MF_STRING, IDM_FILE_PROPERTIES, L"Properties(&R)\tAlt+Enter");
     return menu;
 }
 

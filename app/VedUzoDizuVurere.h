@@ -2,7 +2,9 @@
 // scan per opened archive, and the window's placement kept in the registry.
 #pragma once
 
+#include "app/ArchiveProperties.h"
 #include "app/RecentArchives.h"
+#include "dialogs/TextPopup.h"
 #include "controls/ListView.h"
 #include "controls/StatusBar.h"
 #include "dialogs/FileDialog.h"
@@ -12,6 +14,7 @@
 #include "entries/EntryList.h"
 #include "entries/SystemImageList.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,8 @@ public:
     void onVersion(Action& action);
     // Opens a recent archive, or says it is gone and takes it off the list.
     void onRecent(Action& action);
+    // Shows the archive's properties.
+    void onProperties(Action& action);
     // Opens the shown archive again.
     void onReload(Action& action);
     // Puts the selected rows on the clipboard as text; in an edit box, its selected text.
@@ -52,7 +57,7 @@ public:
     // The header's menu of columns to show or hide, or the rows' menu.
     LRESULT onContextMenu(Event& event);
     // The menus a right click shows: a check mark for each shown column; the rows' commands,
-    // those that act on entries grey until the program can take entries out. The caller
+    // Open and Extract grey until the program can take entries out. The caller
     // destroys the menu.
     HMENU makeColumnMenu() const;
     HMENU makeRowMenu() const;
@@ -69,6 +74,7 @@ public:
 
     ListView& getListView() { return listView; }
     FileDialog& getFileDialog() { return fileDialog; }
+    TextPopup& getPropertiesPopup() { return propertiesPopup; }
     StatusBar& getArchiveStatusBar() { return statusBar; }
     const EntryList& getEntryList() const { return entryList; }
     DWORD getScanThreadId() const { return scanThreadId; }
@@ -116,6 +122,10 @@ private:
     CDropTarget dropTarget;
     EntryList entryList;
     RecentArchives recent;
+    TextPopup propertiesPopup;
+    // The shown archive's facts, written by its scan when it ends, and how it ended.
+    std::shared_ptr<ArchiveFacts> facts = std::make_shared<ArchiveFacts>();
+    ScanState scanState = ScanState::running;
     // Which columns are hidden, and the widths they get back when shown.
     std::vector<bool> columnHidden;
     std::vector<int> hiddenWidths;

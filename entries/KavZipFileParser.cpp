@@ -31,6 +31,9 @@ void KavZipFileParser::onFolder(const ZipEntry& entry) {
 }
 
 void KavZipFileParser::onScanEnd(ScanEnd how) {
+    if (factsTarget) {
+        *factsTarget = getArchiveFacts();
+    }
     // A stopped scan's rows are no longer looked at; they go with the scanner.
     if (how != ScanEnd::stopped) {
         batcher.flush();

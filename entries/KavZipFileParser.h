@@ -32,6 +32,8 @@ public:
     void onScanEnd(ScanEnd how) override;
 
     unsigned getSerial() const { return serial; }
+    // At the scan's end, before its end is handed over, the archive's facts are copied there.
+    void reportFactsTo(std::shared_ptr<ArchiveFacts> target) { factsTarget = std::move(target); }
 
 private:
     // Completes the row with what every row needs and gathers it for the next batch.
@@ -40,6 +42,7 @@ private:
     SystemImageList* imageList;
     std::shared_ptr<EntryRowMailbox> mailbox;
     unsigned serial;
+    std::shared_ptr<ArchiveFacts> factsTarget;
     ShellTypeCache types;
     DateTimeText dateTimes;
     EntryRowBatcher batcher;

@@ -579,3 +579,25 @@ TEST(ViewerProcess, TheRowsMenuSelectsAll) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ViewerProcess, AltEnterShowsTheArchivesProperties) {
+    Viewer viewer(L"\"" + fixture(L"infozip-comment.zip") + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    press(viewer, "alt+Return");
+    HWND popup = ViewerProbe::waitForProcessWindow(viewer.process.dwProcessId, L"#32770", nullptr,
+                                                   startTimeout);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(ViewerProbe::windowText(popup), L"Properties");
+    // WM_GETTEXT, which the system carries across processes; GetWindowText would not ask.
+    wchar_t buffer[4096] = {};
+    SendMessageW(ViewerProbe::findChild(popup, L"Edit"), WM_GETTEXT, 4096,
+                 reinterpret_cast<LPARAM>(buffer));
+    const std::wstring text = buffer;
+    EXPECT_NE(text.find(L"Comment:\r\nAn archive comment"), std::wstring::npos) << text;
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+} // namespace

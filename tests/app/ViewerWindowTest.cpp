@@ -235,10 +235,10 @@ TEST_F(ViewerTest, MenusNameTheShortcutsOfTheirCommands) {
 
 TEST_F(ViewerTest, TheRowsMenuHasTheEntryCommandsGreyUntilEntriesCanBeTakenOut) {
     const HMENU rows = viewer->makeRowMenu();
-    for (UINT command : {130u, 131u, 103u}) {
+    for (UINT command : {130u, 131u}) {
         EXPECT_NE(GetMenuState(rows, command, MF_BYCOMMAND) & MF_GRAYED, 0u) << command;
     }
-    for (UINT command : {120u, 121u}) {
+    for (UINT command : {120u, 121u, 103u}) {
         EXPECT_EQ(GetMenuState(rows, command, MF_BYCOMMAND) & MF_GRAYED, 0u) << command;
     }
     DestroyMenu(rows);
