@@ -33,6 +33,7 @@ constexpr int narrowSummaryShare = 45;
 constexpr int minimumWidth = 360;
 constexpr int minimumHeight = 240;
 constexpr int baseDpi = 96;
+constexpr int filterBoxHeight = 24;
 const wchar_t windowsKey[] = L"Windows";
 // The Open dialog's choices: the archive kinds first, then every file.
 const wchar_t archiveFilter[] =
@@ -109,6 +110,7 @@ bool onSomeMonitor(const RECT& rect) {
 VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name, Args& args)
     : ApplicationView(application, name, withBackground(args)),
       imageList(SHGFI_SYSICONINDEX | SHGFI_SMALLICON) {
+    createFilterBox();
     createList();
     dropTarget.registerOn(listView.getHwnd(), hwnd);
     Args noArgs;
@@ -148,6 +150,32 @@ void VedUzoDizuVurere::createList() {
     focusedChild = listView.getHwnd();
 }
 
+// Esc in the filter box empties it.
+LRESULT CALLBACK filterBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                               UINT_PTR, DWORD_PTR) {
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        SetWindowTextW(window, L"");
+        return 0;
+    }
+    if (message == WM_CHAR && wParam == VK_ESCAPE) {
+        return 0;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void VedUzoDizuVurere::createFilterBox() {
+    Args boxArgs;
+    boxArgs.set(Key::style, WS_TABSTOP | ES_AUTOHSCROLL);
+    boxArgs.set(Key::exStyle, WS_EX_CLIENTEDGE);
+    filterBox.create(this, L"", boxArgs);
+    filterBox.sendFont(filterFont.createHandle());
+    SendMessageW(filterBox.getHwnd(), EM_SETCUEBANNER, TRUE,
+                 reinterpret_cast<LPARAM>(L"Filter names (Ctrl+F)"));
+    SetWindowSubclass(filterBox.getHwnd(), filterBoxProc, 0, 0);
+    filterBox.addCallback(Key::changeCallback, this,
+                          callbackHandler(&VedUzoDizuVurere::onFilterChange), 0);
+}
+
 void VedUzoDizuVurere::addCommands() {
     callbacks.add(Key::menuCallback, IDM_FILE_OPEN, this,
                   callbackHandler(&VedUzoDizuVurere::onFileOpen));
@@ -174,6 +202,9 @@ void VedUzoDizuVurere::addCommands() {
     handlers.add(WM_ENTRY_SCAN_END, this, eventHandler(&VedUzoDizuVurere::onScanEnd));
     handlers.add(WM_GETMINMAXINFO, this, eventHandler(&VedUzoDizuVurere::onGetMinMaxInfo));
     handlers.add(WM_CONTEXTMENU, this, eventHandler(&VedUzoDizuVurere::onContextMenu));
+    handlers.add(WM_ENTRY_COUNT, this, eventHandler(&VedUzoDizuVurere::onEntryCount));
+    callbacks.add(Key::menuCallback, IDM_EDIT_FILTER, this,
+                  callbackHandler(&VedUzoDizuVurere::onFilterFocus));
 }
 
 int VedUzoDizuVurere::dpi() const {
@@ -204,7 +235,8 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     SetWindowTextW(hwnd, title);
     shownPath = fileName;
     showPath();
-    showSummary(L"");
+    endSummary.clear();
+    showCounts();
     // Painted now, before the old scan is stopped and its rows freed, which takes a while when
     // they are many.
     UpdateWindow(statusBar.getHwnd());
@@ -343,6 +375,39 @@ void VedUzoDizuVurere::onProperties(Action& action) {
     propertiesPopup.popup(action);
 }
 
+void VedUzoDizuVurere::onFilterChange(Action&) {
+    const int length = GetWindowTextLengthW(filterBox.getHwnd());
+    std::wstring text(length + 1, L'\0');
+    GetWindowTextW(filterBox.getHwnd(), text.data(), length + 1);
+    text.resize(length);
+    entryList.setFilter(foldName(text));
+    showCounts();
+}
+
+void VedUzoDizuVurere::onFilterFocus(Action&) {
+    SetFocus(filterBox.getHwnd());
+    SendMessageW(filterBox.getHwnd(), EM_SETSEL, 0, -1);
+}
+
+LRESULT VedUzoDizuVurere::onEntryCount(Event&) {
+    showCounts();
+    return 0;
+}
+
+void VedUzoDizuVurere::showCounts() {
+    const EntryTable& table = entryList.getTable();
+    if (!table.isFiltered()) {
+        showSummary(endSummary.c_str());
+        return;
+    }
+    std::wstring text = groupedNumber(table.size()) + L" of " +
+                        groupedNumber(table.getRowCount()) + L" shown";
+    if (!endSummary.empty()) {
+        text += L"; " + endSummary;
+    }
+    showSummary(text.c_str());
+}
+
 void VedUzoDizuVurere::onReload(Action&) {
     if (!shownPath.empty()) {
         const std::wstring path = shownPath;
@@ -378,7 +443,10 @@ LRESULT VedUzoDizuVurere::onSize(Event& event) {
     const int width = barRect.right - barRect.left;
     setStatusParts(width);
     showPath();
-    listView.setGeometry(0, 0, width, HIWORD(event.lParam) - (barRect.bottom - barRect.top), TRUE);
+    const int boxHeight = MulDiv(filterBoxHeight, dpi(), baseDpi);
+    filterBox.setGeometry(0, 0, width, boxHeight, TRUE);
+    listView.setGeometry(0, boxHeight, width,
+                         HIWORD(event.lParam) - boxHeight - (barRect.bottom - barRect.top), TRUE);
     return 0;
 }
 
@@ -432,9 +500,9 @@ LRESULT VedUzoDizuVurere::onScanEnd(Event& event) {
         scanState = how == ZipFileParser::ScanEnd::incomplete ? ScanState::incomplete
                                                                : ScanState::complete;
         const EntryTable& table = entryList.getTable();
-        showSummary(scanSummary(table.getFileCount(), table.getFolderCount(), table.getTotalSize(),
-                                how == ZipFileParser::ScanEnd::incomplete)
-                        .c_str());
+        endSummary = scanSummary(table.getFileCount(), table.getFolderCount(),
+                                 table.getTotalSize(), how == ZipFileParser::ScanEnd::incomplete);
+        showCounts();
     }
     return 0;
 }

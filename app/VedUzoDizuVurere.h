@@ -7,6 +7,8 @@
 #include "dialogs/TextPopup.h"
 #include "controls/ListView.h"
 #include "controls/StatusBar.h"
+#include "controls/Text.h"
+#include "window/Font.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/FileVersionDialog.h"
 #include "services/CDropTarget.h"
@@ -39,6 +41,11 @@ public:
     void onVersion(Action& action);
     // Opens a recent archive, or says it is gone and takes it off the list.
     void onRecent(Action& action);
+    // Narrows the rows to the names that hold the filter box's text.
+    void onFilterChange(Action& action);
+    // Ctrl+F: the filter box gets the focus, its text selected.
+    void onFilterFocus(Action& action);
+    LRESULT onEntryCount(Event& event);
     // Shows the archive's properties.
     void onProperties(Action& action);
     // Opens the shown archive again.
@@ -73,6 +80,7 @@ public:
     int startShowCommand(int requested);
 
     ListView& getListView() { return listView; }
+    Text& getFilterBox() { return filterBox; }
     FileDialog& getFileDialog() { return fileDialog; }
     TextPopup& getPropertiesPopup() { return propertiesPopup; }
     StatusBar& getArchiveStatusBar() { return statusBar; }
@@ -101,6 +109,10 @@ private:
     // a path buffer is refused, never cut.
     void openDropped(HDROP drop);
     void showSummary(const wchar_t* text);
+    // The summary part: "N of M shown" while a filter is set, then the scan's summary once it
+    // has ended.
+    void showCounts();
+    void createFilterBox();
     // The columns and sort the profile holds; on a first start, columns that fit the window.
     void restoreColumns();
     void fitColumns();
@@ -111,6 +123,8 @@ private:
     // Splits the status bar between the path and the summary for the window's width.
     void setStatusParts(int width);
 
+    Text filterBox;
+    MessageFont filterFont;
     ListView listView;
     SystemImageList imageList;
     StatusBar statusBar;
@@ -126,6 +140,8 @@ private:
     // The shown archive's facts, written by its scan when it ends, and how it ended.
     std::shared_ptr<ArchiveFacts> facts = std::make_shared<ArchiveFacts>();
     ScanState scanState = ScanState::running;
+    // The summary of the shown archive's ended scan; empty while it runs.
+    std::wstring endSummary;
     // Which columns are hidden, and the widths they get back when shown.
     std::vector<bool> columnHidden;
     std::vector<int> hiddenWidths;

@@ -61,6 +61,14 @@ void EntryList::sortBy(int column, bool descending) {
     refresh();
 }
 
+void EntryList::setFilter(const std::wstring& folded) {
+    table.setFilter(folded);
+    refresh();
+    // The count may be the same while other rows show.
+    InvalidateRect(listView->getHwnd(), nullptr, FALSE);
+    SendMessageW(receiver, WM_ENTRY_COUNT, 0, 0);
+}
+
 void EntryList::follow(unsigned serial) {
     mailbox->follow(serial);
 }
@@ -73,6 +81,7 @@ void EntryList::refresh() {
         SendMessageW(list, LVM_SETITEMCOUNT, table.size(),
                      LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
         shownCount = table.size();
+        SendMessageW(receiver, WM_ENTRY_COUNT, 0, 0);
     }
     lastRefresh = GetTickCount();
     applySelection();

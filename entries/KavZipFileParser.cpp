@@ -1,6 +1,7 @@
 #include "entries/KavZipFileParser.h"
 
 #include "entries/EntryList.h"
+#include "entries/EntryTable.h"
 #include "zip/DosDateTime.h"
 
 #include <utility>
@@ -43,6 +44,10 @@ void KavZipFileParser::onScanEnd(ScanEnd how) {
 
 void KavZipFileParser::addRow(EntryRow& row, const ZipEntry& entry) {
     row.name = entry.name;
+    row.foldedName = foldName(row.name);
+    if (row.foldedName == row.name) {
+        row.foldedName.clear();
+    }
     row.sortKey = makeSortKey(entry.name);
     row.dateText = dateTimes.format(entry.dosDate, entry.dosTime);
     // A date the system cannot show sorts before every real one.

@@ -131,17 +131,51 @@ INSTANTIATE_TEST_SUITE_P(
                       Placement{L"-5000 80 640 480", false}, Placement{L"100 80 99 480", false},
                       Placement{L"100 80 640 60", false}, Placement{L"0 80 640 480", false}));
 
-TEST_F(ViewerTest, KeepsTheStatusBarAlongTheBottomAndTheListFillingTheRest) {
+TEST_F(ViewerTest, KeepsTheFilterBoxOnTopTheStatusBarAlongTheBottomAndTheListBetween) {
     for (const SIZE& size : {SIZE{700, 500}, SIZE{420, 300}, SIZE{1000, 760}}) {
         SetWindowPos(viewer->getHwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
         RECT client{};
         GetClientRect(viewer->getHwnd(), &client);
         const Rectangle bar = geometryOf(viewer->getArchiveStatusBar());
+        const Rectangle box = geometryOf(viewer->getFilterBox());
         const Rectangle list = geometryOf(viewer->getListView());
         EXPECT_EQ(bar.y + bar.height, client.bottom);
         EXPECT_EQ(bar.width, client.right);
-        EXPECT_EQ(list, (Rectangle{0, 0, client.right, bar.y}));
+        EXPECT_EQ(box.y, 0);
+        EXPECT_EQ(box.width, client.right);
+        EXPECT_GT(box.height, 0);
+        EXPECT_EQ(list, (Rectangle{0, box.height, client.right, bar.y - box.height}));
     }
+}
+
+void setFilter(VedUzoDizuVurere& viewer, const wchar_t* text) {
+    SetWindowTextW(viewer.getFilterBox().getHwnd(), text);
+    drainMessages();
+}
+
+TEST_F(ViewerTest, TheFilterNarrowsTheRowsDuringAndAfterAScanIgnoringCase) {
+    GeneratedArchive big(20000);
+    int expected = 0;
+    for (int number = 0; number < 20000; ++number) {
+        wchar_t name[32];
+        swprintf(name, 32, L"entries/%06d.txt", number);
+        expected += wcsstr(name, L"entries/0001") != nullptr ? 1 : 0;
+    }
+    viewer->openFile(big.path().c_str());
+    // Set while the rows come; it holds for those still to come.
+    setFilter(*viewer, L"ENTRIES/0001");
+    ASSERT_TRUE(pumpUntil(
+        [&] { return statusText(*viewer, 1).find(L"files") != std::wstring::npos; }));
+    EXPECT_EQ(statusText(*viewer, 1),
+              std::to_wstring(expected) + L" of 20,000 shown; 20,000 files, 0 folders, 0 bytes");
+    const std::vector<std::wstring> names = column(*viewer, nameColumn);
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(expected));
+    for (const std::wstring& name : names) {
+        EXPECT_EQ(name.rfind(L"entries/0001", 0), 0u) << name;
+    }
+    setFilter(*viewer, L"");
+    EXPECT_EQ(rowCount(*viewer), 20000);
+    EXPECT_EQ(statusText(*viewer, 1), L"20,000 files, 0 folders, 0 bytes");
 }
 
 TEST_F(ViewerTest, HelpVersionShowsTheVersionPopup) {
