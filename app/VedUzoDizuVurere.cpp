@@ -105,11 +105,21 @@ bool onSomeMonitor(const RECT& rect) {
     return MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) != nullptr;
 }
 
+// GetDpiForWindow where the system has it (Windows 10 1607 and later), else 96.
+int startDpi(HWND window) {
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    static const auto dpiForWindow = reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT answer = dpiForWindow != nullptr ? dpiForWindow(window) : 0;
+    return answer != 0 ? static_cast<int>(answer) : 96;
+}
+
 } // namespace
 
 VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name, Args& args)
     : ApplicationView(application, name, withBackground(args)),
       imageList(SHGFI_SYSICONINDEX | SHGFI_SMALLICON) {
+    windowDpi = startDpi(hwnd);
     createFilterBox();
     createList();
     dropTarget.registerOn(listView.getHwnd(), hwnd);
@@ -203,16 +213,24 @@ void VedUzoDizuVurere::addCommands() {
     handlers.add(WM_GETMINMAXINFO, this, eventHandler(&VedUzoDizuVurere::onGetMinMaxInfo));
     handlers.add(WM_CONTEXTMENU, this, eventHandler(&VedUzoDizuVurere::onContextMenu));
     handlers.add(WM_ENTRY_COUNT, this, eventHandler(&VedUzoDizuVurere::onEntryCount));
+    handlers.add(WM_DPICHANGED, this, eventHandler(&VedUzoDizuVurere::onDpiChanged));
     callbacks.add(Key::menuCallback, IDM_EDIT_FILTER, this,
                   callbackHandler(&VedUzoDizuVurere::onFilterFocus));
 }
 
-int VedUzoDizuVurere::dpi() const {
-    using DpiForWindow = UINT(WINAPI*)(HWND);
-    static const auto dpiForWindow = reinterpret_cast<DpiForWindow>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    const UINT answer = dpiForWindow != nullptr ? dpiForWindow(hwnd) : 0;
-    return answer != 0 ? static_cast<int>(answer) : baseDpi;
+LRESULT VedUzoDizuVurere::onDpiChanged(Event& event) {
+    const int newDpi = HIWORD(event.wParam);
+    const HWND list = listView.getHwnd();
+    for (int column = 0; column < columnCount; ++column) {
+        const int width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, MulDiv(width, newDpi, windowDpi));
+        hiddenWidths[column] = MulDiv(hiddenWidths[column], newDpi, windowDpi);
+    }
+    windowDpi = newDpi;
+    const RECT& suggested = *reinterpret_cast<const RECT*>(event.lParam);
+    SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
 }
 
 KavZipFileParser* VedUzoDizuVurere::makeScanner() {
@@ -508,7 +526,8 @@ LRESULT VedUzoDizuVurere::onScanEnd(Event& event) {
 }
 
 void VedUzoDizuVurere::setStatusParts(int width) {
-    const int summaryWidth = std::min(summaryPartWidth, width * narrowSummaryShare / 100);
+    const int summaryWidth =
+        std::min(MulDiv(summaryPartWidth, dpi(), baseDpi), width * narrowSummaryShare / 100);
     const int parts[] = {width - summaryWidth, -1};
     SendMessageW(statusBar.getHwnd(), SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
 }

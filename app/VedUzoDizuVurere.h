@@ -61,6 +61,8 @@ public:
     LRESULT onShellDropFiles(Event& event);
     LRESULT onScanEnd(Event& event);
     LRESULT onGetMinMaxInfo(Event& event);
+    // Takes the suggested rectangle and scales the columns, the filter box and the status bar.
+    LRESULT onDpiChanged(Event& event);
     // The header's menu of columns to show or hide, or the rows' menu.
     LRESULT onContextMenu(Event& event);
     // The menus a right click shows: a check mark for each shown column; the rows' commands,
@@ -90,8 +92,9 @@ public:
     IDropTarget* getDropTarget() { return &dropTarget; }
 
 protected:
-    // The window's dots per inch: GetDpiForWindow where the system has it, else 96.
-    int dpi() const;
+    // The window's dots per inch: GetDpiForWindow's at the start where the system has it (else
+    // 96), then what each WM_DPICHANGED says.
+    int dpi() const { return windowDpi; }
     // The scanner for the next archive; throws InvalidHandleException when its thread cannot
     // be made.
     virtual KavZipFileParser* makeScanner();
@@ -135,6 +138,7 @@ private:
     FileVersionDialog versionDialog;
     CDropTarget dropTarget;
     EntryList entryList;
+    int windowDpi = 96;
     RecentArchives recent;
     TextPopup propertiesPopup;
     // The shown archive's facts, written by its scan when it ends, and how it ended.

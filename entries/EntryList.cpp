@@ -63,10 +63,8 @@ void EntryList::sortBy(int column, bool descending) {
 
 void EntryList::setFilter(const std::wstring& folded) {
     table.setFilter(folded);
+    // The rows in view are redrawn when they changed; the count is sent when it changed.
     refresh();
-    // The count may be the same while other rows show.
-    InvalidateRect(listView->getHwnd(), nullptr, FALSE);
-    SendMessageW(receiver, WM_ENTRY_COUNT, 0, 0);
 }
 
 void EntryList::follow(unsigned serial) {

@@ -422,6 +422,34 @@ TEST_F(ViewerTest, ShortensThePathInTheMiddleToFitItsPart) {
     EXPECT_FALSE(waitForSummary(*viewer).empty());
 }
 
+TEST_F(ViewerTest, ADpiChangeTakesTheSuggestedRectangleAndScalesColumnsAndMinimumSize) {
+    const HWND list = viewer->getListView().getHwnd();
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, nameColumn, 200);
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, sizeColumn, 60);
+    RECT suggested{50, 40, 50 + 1000, 40 + 700};
+    SendMessageW(viewer->getHwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+    RECT window{};
+    GetWindowRect(viewer->getHwnd(), &window);
+    EXPECT_EQ(window.left, 50);
+    EXPECT_EQ(window.top, 40);
+    EXPECT_EQ(window.right - window.left, 1000);
+    EXPECT_EQ(window.bottom - window.top, 700);
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, nameColumn, 0), 300);
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, sizeColumn, 0), 90);
+    MINMAXINFO limits{};
+    SendMessageW(viewer->getHwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, 540);
+    EXPECT_EQ(limits.ptMinTrackSize.y, 360);
+    // The profile keeps widths at 96 dots per inch.
+    SendMessageW(viewer->getHwnd(), WM_CLOSE, 0, 0);
+    wchar_t widths[256] = {};
+    DWORD size = sizeof widths;
+    RegGetValueW(HKEY_CURRENT_USER, (profileKey() + L"\\Windows").c_str(), L"ColumnWidths",
+                 RRF_RT_REG_SZ, nullptr, widths, &size);
+    EXPECT_EQ(std::wstring(widths).substr(0, 4), L"200 ");
+}
+
 TEST_F(ViewerTest, CannotBeMadeSmallerThanItsMinimumSize) {
     SetWindowPos(viewer->getHwnd(), nullptr, 0, 0, 120, 40, SWP_NOMOVE | SWP_NOZORDER);
     RECT window{};
