@@ -240,9 +240,10 @@ KavZipFileParser* VedUzoDizuVurere::makeScanner() {
 void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     // The new file is loaded first: one that fails leaves the shown archive as it was.
     const wchar_t* failure = nullptr;
-    KavZipFileParser* scanner = loadScanner(fileName, failure);
+    const wchar_t* advice = nullptr;
+    KavZipFileParser* scanner = loadScanner(fileName, failure, advice);
     if (scanner == nullptr) {
-        showOpenFailure(fileName, failure);
+        showOpenFailure(fileName, failure, advice);
         return;
     }
     recent.add(fileName);
@@ -270,7 +271,8 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     scanner->start();
 }
 
-KavZipFileParser* VedUzoDizuVurere::loadScanner(const wchar_t* fileName, const wchar_t*& failure) {
+KavZipFileParser* VedUzoDizuVurere::loadScanner(const wchar_t* fileName, const wchar_t*& failure,
+                                                const wchar_t*& advice) {
     KavZipFileParser* scanner = nullptr;
     try {
         scanner = makeScanner();
@@ -283,6 +285,7 @@ KavZipFileParser* VedUzoDizuVurere::loadScanner(const wchar_t* fileName, const w
     } catch (int code) {
         delete scanner;
         failure = zipLoadErrorWord(code);
+        advice = zipLoadErrorAdvice(code);
         return nullptr;
     }
     return scanner;
@@ -303,10 +306,11 @@ void VedUzoDizuVurere::stopScan() {
     }
 }
 
-void VedUzoDizuVurere::showOpenFailure(const wchar_t* fileName, const wchar_t* word) {
+void VedUzoDizuVurere::showOpenFailure(const wchar_t* fileName, const wchar_t* word,
+                                       const wchar_t* advice) {
     wchar_t text[textCapacity];
-    std::swprintf(text, textCapacity, L"Failed to open a file=%ls\r\nException:%ls", fileName,
-                  word);
+    std::swprintf(text, textCapacity, L"Failed to open a file=%ls\r\nException:%ls%ls%ls", fileName,
+                  word, advice != nullptr ? L"\r\n\r\n" : L"", advice != nullptr ? advice : L"");
     showMessageBox(programName, text, MB_ICONERROR);
 }
 

@@ -104,10 +104,13 @@ private:
     void addCommands();
     // Asks the running scan to stop and waits until it has; its rows are never shown.
     void stopScan();
-    // A scanner with the archive loaded; null, with the word that says why, when it cannot be
-    // made or the archive cannot be loaded.
-    KavZipFileParser* loadScanner(const wchar_t* fileName, const wchar_t*& failure);
-    void showOpenFailure(const wchar_t* fileName, const wchar_t* word);
+    // A scanner with the archive loaded; null, with the word that says why and any advice, when
+    // it cannot be made or the archive cannot be loaded.
+    KavZipFileParser* loadScanner(const wchar_t* fileName, const wchar_t*& failure,
+                                  const wchar_t*& advice);
+    // `advice`, when given, follows the word on a paragraph of its own.
+    void showOpenFailure(const wchar_t* fileName, const wchar_t* word,
+                         const wchar_t* advice = nullptr);
     // Opens the first path of a dropped file list; folders are ignored, and a path longer than
     // a path buffer is refused, never cut.
     void openDropped(HDROP drop);

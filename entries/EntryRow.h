@@ -49,6 +49,8 @@ struct EntryRow {
     AesStrength aesStrength = AesStrength::none;
     bool folder = false;
     bool encrypted = false;
+    // False for an entry of a cut archive whose sizes were to follow its data: no size is shown.
+    bool sizesKnown = true;
 };
 
 using EntryBatch = std::vector<EntryRow>;

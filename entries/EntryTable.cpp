@@ -321,7 +321,8 @@ void EntryTable::cellText(int position, int column, wchar_t* buffer, int capacit
     case packedColumn: {
         const std::uint64_t size =
             column == sizeColumn ? entry.uncompressedSize : entry.compressedSize;
-        copyText(entry.folder ? L"" : numbers.format(size).c_str(), buffer, capacity);
+        const bool shown = !entry.folder && entry.sizesKnown;
+        copyText(shown ? numbers.format(size).c_str() : L"", buffer, capacity);
         break;
     }
     case methodColumn:

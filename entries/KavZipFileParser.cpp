@@ -20,6 +20,7 @@ void KavZipFileParser::onEntry(const ZipEntry& entry) {
     row.crc32 = entry.crc32;
     row.method = entry.method;
     row.aesStrength = entry.aesStrength;
+    row.sizesKnown = entry.sizesKnown;
     types.describeFile(lastNameComponent(entry.name), row);
     addRow(row, entry);
 }

@@ -3,8 +3,7 @@
 // no input costs a thread.
 #include "foundation/Platform.h"
 #include "foundation/StringConverter.h"
-#include "zip/DosDateTime.h"
-#include "zip/ZipFileParser.h"
+#include "fuzz/CheckingParser.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -18,34 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Reads every text the hooks receive, so a bad terminator or pointer shows under the sanitizers.
-class CheckingParser : public KAV::ZipFileParser {
-public:
-    void onEntry(const KAV::ZipEntry& entry) override {
-        check(entry);
-        sink += static_cast<std::size_t>(entryCount);
-    }
-    void onFolder(const KAV::ZipEntry& entry) override { check(entry); }
-    // Nothing here posts a quit, so a walk that is stopped went wrong.
-    void onScanEnd(ScanEnd how) override {
-        if (how == ScanEnd::stopped) {
-            std::abort();
-        }
-    }
-    std::size_t sink = 0;
-
-private:
-    // Reads the name's bytes and text, and the date text the base hooks write.
-    void check(const KAV::ZipEntry& entry) {
-        wchar_t dateText[KAV::dosDateTextSize];
-        KAV::writeDosDateText(dateText, entry.dosDate, entry.dosTime);
-        sink += std::wcslen(entry.name) + std::wcslen(dateText);
-        for (std::size_t index = 0; index < entry.nameLength; ++index) {
-            sink += static_cast<unsigned char>(entry.nameBytes[index]);
-        }
-    }
-};
 
 std::string temporaryPath;
 std::unique_ptr<wchar_t[]> widePath;

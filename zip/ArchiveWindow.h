@@ -14,7 +14,7 @@ namespace KAV {
 class ArchiveWindow {
 public:
     // Large enough for any one record: a central header with the longest name, extra field and
-    // comment takes under 200 KiB.
+    // comment takes under 200 KiB. A shorter file gets a buffer of its own length.
     static constexpr std::size_t capacity = 1 << 20;
 
     explicit ArchiveWindow(ArchiveFile& file) : file(file) {}
@@ -22,8 +22,8 @@ public:
     // The bytes from `offset` to the end of the buffer, which holds the `length` bytes from there
     // (at most `capacity`) unless the file ends first. The bytes stay valid until the next call.
     ByteCursor view(std::uint64_t offset, std::size_t length);
-    // Forgets what the buffer holds and gives its memory back.
-    void clear();
+    // Forgets what the buffer holds, for a file opened anew.
+    void reset();
 
 private:
     ArchiveFile& file;

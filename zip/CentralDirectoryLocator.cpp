@@ -76,7 +76,8 @@ CentralDirectoryPlace CentralDirectoryLocator::locate() {
     }
     // First the end records whose comment reaches exactly to the file's end, from the last back:
     // a comment may itself hold the signature. Then any other, as readers that take a comment cut
-    // short or followed by other bytes do; a split part is told only by a record of the first kind.
+    // short or followed by other bytes do, but only with a directory to show for it: an empty
+    // archive or a split part is told only by a record of the first kind.
     for (bool reachesEnd : {true, false}) {
         for (std::size_t at = tail.size() - endRecordLength + 1; at-- > 0;) {
             if (tail[at] != signatureFirstByte ||
@@ -88,7 +89,7 @@ CentralDirectoryPlace CentralDirectoryLocator::locate() {
             if ((at + endRecordLength + commentLength == tail.size()) != reachesEnd) {
                 continue;
             }
-            CentralDirectoryPlace place = tryEndRecord(tailStart + at);
+            CentralDirectoryPlace place = tryEndRecord(tailStart + at, reachesEnd);
             if (place.result == CentralDirectoryPlace::Result::found ||
                 (place.result == CentralDirectoryPlace::Result::spanned && reachesEnd)) {
                 return place;
@@ -98,7 +99,8 @@ CentralDirectoryPlace CentralDirectoryLocator::locate() {
     return {};
 }
 
-CentralDirectoryPlace CentralDirectoryLocator::tryEndRecord(std::uint64_t position) {
+CentralDirectoryPlace CentralDirectoryLocator::tryEndRecord(std::uint64_t position,
+                                                            bool emptyAllowed) {
     const std::uint8_t* record = tail.data() + (position - tailStart);
     EndOfCentralDirectory end =
         readEndRecord(ByteCursor(record + signatureLength, endOfCentralDirectoryLength));
@@ -119,7 +121,7 @@ CentralDirectoryPlace CentralDirectoryLocator::tryEndRecord(std::uint64_t positi
         recordedOffset = zip64Offset;
     }
     if (place.result != CentralDirectoryPlace::Result::spanned) {
-        place.result = findDirectory(recordedOffset, place)
+        place.result = findDirectory(recordedOffset, emptyAllowed, place)
                            ? CentralDirectoryPlace::Result::found
                            : CentralDirectoryPlace::Result::missing;
     }
@@ -179,7 +181,7 @@ bool CentralDirectoryLocator::centralHeaderAt(std::uint64_t offset, std::uint64_
     return bytes.read<std::uint32_t>() == centralDirectoryHeaderSignature;
 }
 
-bool CentralDirectoryLocator::findDirectory(std::uint64_t recordedOffset,
+bool CentralDirectoryLocator::findDirectory(std::uint64_t recordedOffset, bool emptyAllowed,
                                             CentralDirectoryPlace& place) {
     std::uint64_t endRecords = place.endRecords;
     if (centralHeaderAt(recordedOffset, endRecords)) {
@@ -196,7 +198,7 @@ bool CentralDirectoryLocator::findDirectory(std::uint64_t recordedOffset,
         }
     }
     // An empty archive: only the end records.
-    if (place.recordedCount == 0 && place.recordedSize == 0) {
+    if (emptyAllowed && place.recordedCount == 0 && place.recordedSize == 0) {
         place.start = endRecords;
         place.prefixLength = endRecords >= recordedOffset ? endRecords - recordedOffset : 0;
         return true;

@@ -46,15 +46,17 @@ public:
     CentralDirectoryPlace locate();
 
 private:
-    // The end record at `position` in the file, or a place whose result says why it is not one.
-    CentralDirectoryPlace tryEndRecord(std::uint64_t position);
+    // The end record at `position` in the file, or a place whose result says why it is not one;
+    // one of an empty archive counts only when `emptyAllowed`.
+    CentralDirectoryPlace tryEndRecord(std::uint64_t position, bool emptyAllowed);
     // Reads the ZIP64 records before the end record at `position` into `place`, when there.
     void readZip64Records(std::uint64_t position, CentralDirectoryPlace& place);
     // Whether a central header starts at `offset`, before the end records.
     bool centralHeaderAt(std::uint64_t offset, std::uint64_t endRecords);
     // Sets the directory's start and prefix when its first header is where the recorded offset
-    // says, or there shifted by a prefix.
-    bool findDirectory(std::uint64_t recordedOffset, CentralDirectoryPlace& place);
+    // says, or there shifted by a prefix, or the record is of an empty archive and that is allowed.
+    bool findDirectory(std::uint64_t recordedOffset, bool emptyAllowed,
+                       CentralDirectoryPlace& place);
 
     ArchiveWindow& window;
     std::uint64_t fileLength;

@@ -117,7 +117,7 @@ int ZipFileParser::load(const wchar_t* fileName) {
     if (file.length() < signatureLength) {
         throw static_cast<int>(zipFileTooShort);
     }
-    window.clear();
+    window.reset();
     directory = CentralDirectoryLocator(window, file.length()).locate();
     std::uint8_t head[2 * signatureLength] = {};
     std::size_t headLength = file.readAt(0, head, sizeof head);
@@ -331,6 +331,8 @@ bool ZipFileParser::scanLocalEntry(std::uint64_t& position) {
         std::min<std::size_t>(header.extraFieldLength, bytes.remaining() - nameEnd);
     localHeaderCopy.assign(bytes.here() + localHeaderRecordLength,
                            bytes.here() + nameEnd + extraLength);
+    // A byte after them keeps the copy from being empty, so that the name never points at null.
+    localHeaderCopy.push_back(0);
     const auto* name = reinterpret_cast<const char*>(localHeaderCopy.data());
     const std::uint8_t* extraField = localHeaderCopy.data() + header.fileNameLength;
     ZipEntry entry;

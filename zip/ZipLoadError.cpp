@@ -21,4 +21,13 @@ const wchar_t* zipLoadErrorWord(int code) {
     }
 }
 
+const wchar_t* zipLoadErrorAdvice(int code) {
+    if (code == zipSpannedArchive) {
+        return L"The file is one part of a split archive, whose entries lie across its parts. "
+               L"Join the parts into one archive (zip -s 0 LAST-PART.zip --out WHOLE.zip) and "
+               L"open that.";
+    }
+    return nullptr;
+}
+
 } // namespace KAV

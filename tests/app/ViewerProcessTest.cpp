@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,6 +17,21 @@ namespace {
 constexpr DWORD startTimeout = 20000;
 constexpr DWORD listingTimeout = 30000;
 constexpr DWORD exitTimeout = 10000;
+constexpr std::uint32_t allOnes = 0xFFFFFFFF;
+
+// Stored files of zeros, as many as the archive's length needs; past 4 GiB with ZIP64 records.
+struct LargeArchive {
+    const wchar_t* name;
+    int entries;
+    std::uint32_t entrySize;
+    const wchar_t* summary;
+};
+
+const LargeArchive largeArchives[] = {
+    {L"kav-1200mb.zip", 10, 120000000, L"10 files, 0 folders, 1.1 GB"},
+    {L"kav-2500mb.zip", 20, 125000000, L"20 files, 0 folders, 2.3 GB"},
+    {L"kav-6gb-zip64.zip", 30, 200000000, L"30 files, 0 folders, 5.6 GB"},
+};
 // Controls of the system Open dialog: the file-name combo box and its older edit box.
 constexpr int fileNameCombo = 0x47C;
 constexpr int fileNameEdit = 0x480;
@@ -408,6 +424,80 @@ TEST(ViewerProcess, AnswersFileOpenAtOnceWhileALargeListingArrives) {
     EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout),
               L"5 files, 2 folders, 2.4 KB");
     EXPECT_EQ(ViewerProbe::rowCount(viewer.window), 7);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+bool writeAt(HANDLE file, std::uint64_t offset, const std::vector<std::uint8_t>& bytes) {
+    LARGE_INTEGER place;
+    place.QuadPart = static_cast<LONGLONG>(offset);
+    DWORD written = 0;
+    return SetFilePointerEx(file, place, nullptr, FILE_BEGIN) &&
+           WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+
+// Each entry's local header with a hole where its data of zeros would be, so the file takes a
+// few kilobytes of disk; then the directory, whose offsets past 4 GiB are in ZIP64 fields.
+bool writeLargeArchive(const std::wstring& path, const LargeArchive& layout) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    bool written = true;
+    ZipTesting::ZipArchiveBuilder directory;
+    std::uint64_t offset = 0;
+    const std::uint32_t size = layout.entrySize;
+    for (int number = 0; number < layout.entries; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "part-%03d.bin", number);
+        ZipTesting::CentralRecord record{name, 0, size, size};
+        record.localHeaderOffset = offset < allOnes ? static_cast<std::uint32_t>(offset) : allOnes;
+        if (offset >= allOnes) {
+            record.extra = ZipTesting::zip64Extra({offset});
+        }
+        directory.central(record);
+        ZipTesting::ZipArchiveBuilder local;
+        local.local({name, 0, "", size});
+        written = written && writeAt(file, offset, local.bytes());
+        offset += local.bytes().size() + size;
+    }
+    ZipTesting::EndRecord end;
+    end.directoryOffset = offset < allOnes ? static_cast<std::uint32_t>(offset) : allOnes;
+    if (offset >= allOnes) {
+        ZipTesting::Zip64EndRecords records;
+        records.directoryOffset = offset;
+        records.recordOffset = offset + directory.bytes().size();
+        directory.zip64End(records);
+        end.entries = 0xFFFF;
+        end.directorySize = allOnes;
+    }
+    written = written && writeAt(file, offset, directory.end(end).bytes());
+    CloseHandle(file);
+    return written;
+}
+
+TEST(ViewerProcess, ListsArchivesOfGigabytes) {
+    for (const LargeArchive& layout : largeArchives) {
+        const std::wstring archive = temporaryFolder() + layout.name;
+        ASSERT_TRUE(writeLargeArchive(archive, layout));
+        {
+            Viewer viewer(L"\"" + archive + L"\"");
+            ASSERT_NE(viewer.window, nullptr);
+            EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout), layout.summary);
+            EXPECT_EQ(ViewerProbe::rowCount(viewer.window), layout.entries);
+            EXPECT_EQ(viewer.closeAndWait(), 1);
+        }
+        DeleteFileW(archive.c_str());
+    }
+}
+
+TEST(ViewerProcess, SaysACutArchiveIsIncomplete) {
+    Viewer viewer(L"\"" + fixture(L"truncated-mid-header.zip") + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout),
+              L"2 files, 1 folder, 10 bytes; incomplete: the archive ends before its directory");
+    EXPECT_EQ(ViewerProbe::rowCount(viewer.window), 3);
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 

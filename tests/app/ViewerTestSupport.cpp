@@ -98,12 +98,19 @@ GeneratedArchive::GeneratedArchive(int count) {
     }
     ZipTesting::ZipArchiveBuilder builder;
     builder.entries(records);
+    write(builder.bytes());
+}
+
+GeneratedArchive::GeneratedArchive(const std::vector<std::uint8_t>& bytes) {
+    write(bytes);
+}
+
+void GeneratedArchive::write(const std::vector<std::uint8_t>& bytes) {
     wchar_t folder[MAX_PATH] = {};
     wchar_t file[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, folder);
     GetTempFileNameW(folder, L"kav", 0, file);
     location = file;
-    const auto& bytes = builder.bytes();
     FILE* out = _wfopen(file, L"wb");
     std::fwrite(bytes.data(), 1, bytes.size(), out);
     std::fclose(out);

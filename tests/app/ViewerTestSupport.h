@@ -52,6 +52,8 @@ std::vector<std::wstring> column(VedUzoDizuVurere& viewer, int columnIndex);
 class GeneratedArchive {
 public:
     explicit GeneratedArchive(int count);
+    // These bytes, as a test builds them.
+    explicit GeneratedArchive(const std::vector<std::uint8_t>& bytes);
     GeneratedArchive(const GeneratedArchive&) = delete;
     GeneratedArchive& operator=(const GeneratedArchive&) = delete;
     ~GeneratedArchive();
@@ -59,6 +61,8 @@ public:
     const std::wstring& path() const { return location; }
 
 private:
+    void write(const std::vector<std::uint8_t>& bytes);
+
     std::wstring location;
 };
 

@@ -96,6 +96,9 @@ const ContentCase contentCases[] = {
     // An end record counts only when its directory is there.
     {"TextEndingInAnEndRecord", ZipArchiveBuilder().raw("some text").end(endRecordAt(0)).bytes(),
      KAV::zipNoSignature},
+    // Only an end record that ends the file stands for an empty archive.
+    {"TextHoldingAnEmptyArchivesEndRecord",
+     ZipArchiveBuilder().raw("text").end().raw("more text").bytes(), KAV::zipNoSignature},
     {"DirectoryOutsideTheFile",
      ZipArchiveBuilder().raw("MZ").central({"a.txt"}).end(endRecordAt(0x7FFFFF00)).bytes(),
      KAV::zipNoSignature},

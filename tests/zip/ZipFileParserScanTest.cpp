@@ -227,6 +227,7 @@ const ScanCase forwardCases[] = {
      {file(L"a1")},
      false},
     {"SignatureAlone", ZipArchiveBuilder().raw("PK\3\4").bytes(), {}, false},
+    {"EmptyLocalName", ZipArchiveBuilder().local({""}).bytes(), {file(L"")}, false},
     {"EncryptionFromTheLocalHeader",
      ZipArchiveBuilder().local({"a1", KAV::encryptedFlag}).bytes(),
      {encryptedFile(L"a1")},
