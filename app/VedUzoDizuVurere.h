@@ -32,8 +32,8 @@ public:
     // Stops a running scan before the list it writes to goes.
     ~VedUzoDizuVurere() override;
 
-    // Opens the archive and starts its scan, after stopping the one before; a file that cannot
-    // be opened is reported in a message box.
+    // Loads the archive, shows its path, stops the scan before and starts the archive's own; a
+    // file that cannot be opened is reported in a message box, with the list emptied.
     void openFile(const wchar_t* fileName);
 
     void onFileOpen(Action& action);

@@ -11,8 +11,8 @@ void EntryRowBatcher::add(EntryRow&& row) {
         batchStarted = GetTickCount();
     }
     batch.push_back(std::move(row));
-    const std::size_t full = firstHandedOver ? batchRows : firstBatchRows;
-    if (batch.size() >= full || GetTickCount() - batchStarted >= batchMilliseconds) {
+    const DWORD patience = firstHandedOver ? batchMilliseconds : firstBatchMilliseconds;
+    if (batch.size() >= batchRows || GetTickCount() - batchStarted >= patience) {
         flush();
     }
 }

@@ -13,9 +13,10 @@ class EntryRowMailbox;
 
 class EntryRowBatcher {
 public:
-    // Small, so that the list has rows to show as soon as the scan starts.
-    static constexpr std::size_t firstBatchRows = 256;
     static constexpr std::size_t batchRows = 4096;
+    // The first rows go soon, so that the list shows them at once; a small archive's rows wait
+    // for the scan's end, so that the list counts and draws its rows once.
+    static constexpr DWORD firstBatchMilliseconds = 30;
     static constexpr DWORD batchMilliseconds = 100;
 
     EntryRowBatcher(std::shared_ptr<EntryRowMailbox> mailbox, unsigned serial)

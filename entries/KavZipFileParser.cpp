@@ -9,8 +9,8 @@
 namespace KAV {
 
 KavZipFileParser::KavZipFileParser(EntryList* entryList, SystemImageList* imageList)
-    : imageList(imageList), mailbox(entryList->getMailbox()),
-      serial(EntryRowMailbox::newSerial()), types(imageList), batcher(mailbox, serial) {}
+    : imageList(imageList), mailbox(entryList->getMailbox()), serial(EntryRowMailbox::newSerial()),
+      types(imageList), batcher(mailbox, serial) {}
 
 void KavZipFileParser::onEntry(const ZipEntry& entry) {
     EntryRow row;

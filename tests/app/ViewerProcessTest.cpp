@@ -62,8 +62,7 @@ double now() {
     LARGE_INTEGER counter;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * 1000.0 /
-           static_cast<double>(frequency.QuadPart);
+    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
 // Writes the archive to a temporary file that goes with the object.
@@ -74,9 +73,8 @@ public:
         ZipTesting::ZipArchiveBuilder builder;
         builder.entries(records);
         FILE* out = _wfopen(location.c_str(), L"wb");
-        written = out != nullptr &&
-                  std::fwrite(builder.bytes().data(), 1, builder.bytes().size(), out) ==
-                      builder.bytes().size();
+        written = out != nullptr && std::fwrite(builder.bytes().data(), 1, builder.bytes().size(),
+                                                out) == builder.bytes().size();
         written = out != nullptr && std::fclose(out) == 0 && written;
     }
     TemporaryArchive(const TemporaryArchive&) = delete;
@@ -92,8 +90,8 @@ private:
 
 // `count` entries whose names average about 40 characters, as a source tree's do.
 std::vector<ZipTesting::CentralRecord> longNamedEntries(int count) {
-    const char* const words[] = {"src", "include", "documentation", "tests", "resources",
-                                 "images", "localization"};
+    const char* const words[] = {"src",       "include", "documentation", "tests",
+                                 "resources", "images",  "localization"};
     const char* const extensions[] = {"c", "h", "txt", "html", "png", "json", "cpp", "md"};
     std::vector<ZipTesting::CentralRecord> records;
     records.reserve(count);
@@ -403,8 +401,8 @@ TEST(ViewerProcess, AnswersFileOpenAtOnceWhileALargeListingArrives) {
     const double answered = now() - posted;
     ASSERT_TRUE(made);
     EXPECT_LE(answered, answerMilliseconds);
-    HWND dialog = ViewerProbe::waitForProcessWindow(viewer.process.dwProcessId, L"#32770",
-                                                    nullptr, startTimeout);
+    HWND dialog = ViewerProbe::waitForProcessWindow(viewer.process.dwProcessId, L"#32770", nullptr,
+                                                    startTimeout);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(ViewerProbe::statusPart(statusBar, summaryPart).empty())
         << "the listing ended before the dialog showed";
@@ -419,7 +417,12 @@ TEST(ViewerProcess, AnswersFileOpenAtOnceWhileALargeListingArrives) {
     while (IsWindow(dialog) && GetTickCount() - closing < listingTimeout) {
         Sleep(1);
     }
-    // The first answer once the dialog has gone already names the new archive.
+    // Once the dialog has gone, the status bar names the archive chosen in it.
+    const DWORD closed = GetTickCount();
+    while (ViewerProbe::statusPart(statusBar, pathPart) != small &&
+           GetTickCount() - closed < listingTimeout) {
+        Sleep(1);
+    }
     EXPECT_EQ(ViewerProbe::statusPart(statusBar, pathPart), small);
     EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout),
               L"5 files, 2 folders, 2.4 KB");

@@ -1,6 +1,7 @@
 // Rows handed to a real list through its mailbox, as scan threads hand them: every row and then
 // the end, however the hand-overs fall against the window's looks; one wake-up message at most
-// in the window's queue; and the rows of a scan the list no longer follows freed, never shown.
+// in the window's queue; the rows in view redrawn only when they changed; and the rows of a scan
+// the list no longer follows freed, never shown.
 #include "tests/window/WindowTestSupport.h"
 #include "tests/entries/EntryListFrame.h"
 #include "entries/EntryRowMailbox.h"
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -98,7 +100,9 @@ std::vector<int> repeated(int size, int times, std::vector<int> before = {}) {
 
 const HandOverCase handOverCases[] = {
     {"one batch, all waiting at the end", {3000}, false, false},
-    {"a small first batch, then larger ones, looked at between", {256, 4096, 4096, 1000}, true,
+    {"a small first batch, then larger ones, looked at between",
+     {256, 4096, 4096, 1000},
+     true,
      false},
     {"single rows, looked at between", repeated(1, 300), true, false},
     // More rows than one look takes: the end waits in the mailbox behind rows for a later look.
@@ -175,6 +179,53 @@ TEST_F(EntryRowMailboxTest, KeepsAtMostOneWakeUpInTheWindowsQueue) {
     mailbox().end(serial, ScanEnd::complete);
     ASSERT_TRUE(list.dispatchUntilEnds(1));
     EXPECT_EQ(list.names(), numberedNames(400));
+}
+
+// Dispatches this thread's messages one at a time until `done` holds, so that nothing the last
+// one left behind, such as a paint, is handled yet.
+template <class Condition> void dispatchUntil(Condition done) {
+    const DWORD started = GetTickCount();
+    MSG message;
+    while (!done() && GetTickCount() - started < 30000) {
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        } else {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+    }
+}
+
+EntryBatch namedBatch(const wchar_t* prefix, int count, int firstPlace) {
+    EntryBatch batch;
+    for (int number = 0; number < count; ++number) {
+        batch.push_back(makeRow(prefix + numberedName(number), firstPlace + number));
+    }
+    return batch;
+}
+
+// Rows that land below the view change only the row count; rows that land in it are drawn.
+TEST_F(EntryRowMailboxTest, RedrawsTheRowsInViewOnlyWhenTheyChanged) {
+    for (const auto& [prefix, redrawn] : {std::pair{L"z-", false}, std::pair{L"a-", true}}) {
+        const unsigned serial = EntryRowMailbox::newSerial();
+        list.follow(serial);
+        EntryBatch first = namedBatch(L"m-", 100, 0);
+        mailbox().deliver(serial, first);
+        const HWND view = list.listView().getHwnd();
+        dispatchUntil([&] { return SendMessageW(view, LVM_GETITEMCOUNT, 0, 0) == 100; });
+        UpdateWindow(view);
+        ASSERT_FALSE(GetUpdateRect(view, nullptr, FALSE));
+
+        EntryBatch more = namedBatch(prefix, 100, 100);
+        mailbox().deliver(serial, more);
+        mailbox().end(serial, ScanEnd::complete);
+        const int ends = list.scanEndCount() + 1;
+        dispatchUntil([&] { return list.scanEndCount() == ends; });
+        EXPECT_EQ(list.names().size(), 200u) << testing::PrintToString(prefix);
+        EXPECT_EQ(GetUpdateRect(view, nullptr, FALSE) != FALSE, redrawn)
+            << testing::PrintToString(prefix);
+        KAV::Test::drainMessages();
+    }
 }
 
 // A thread's id comes back once its thread has ended, so the rows of a stopped scan could come
