@@ -182,8 +182,16 @@ void EntryTable::sortBy(int column, bool descendingOrder) {
 }
 
 void EntryTable::setFilter(const std::wstring& folded) {
+    // A text that holds the last one can only narrow its rows: only those are looked at again.
+    const bool narrowing = !filterText.empty() && folded.find(filterText) != std::wstring::npos;
     filterText = folded;
-    refilter();
+    if (!narrowing) {
+        refilter();
+        return;
+    }
+    filtered.erase(std::remove_if(filtered.begin(), filtered.end(),
+                                  [this](int index) { return !matches(rows[index]); }),
+                   filtered.end());
 }
 
 bool EntryTable::matches(const EntryRow& entry) const {
