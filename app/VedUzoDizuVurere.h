@@ -2,14 +2,23 @@
 // scan per opened archive, and the window's placement kept in the registry.
 #pragma once
 
+#include "app/ArchiveProperties.h"
+#include "app/RecentArchives.h"
+#include "dialogs/TextPopup.h"
 #include "controls/ListView.h"
 #include "controls/StatusBar.h"
+#include "controls/Text.h"
+#include "window/Font.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/FileVersionDialog.h"
 #include "services/CDropTarget.h"
 #include "frame/ApplicationView.h"
 #include "entries/EntryList.h"
 #include "entries/SystemImageList.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace KAV {
 
@@ -30,17 +39,52 @@ public:
     void onFileOpen(Action& action);
     void onExit(Action& action);
     void onVersion(Action& action);
+    // Opens a recent archive, or says it is gone and takes it off the list.
+    void onRecent(Action& action);
+    // Narrows the rows to the names that hold the filter box's text.
+    void onFilterChange(Action& action);
+    // Ctrl+F: the filter box gets the focus, its text selected.
+    void onFilterFocus(Action& action);
+    LRESULT onEntryCount(Event& event);
+    // Shows the archive's properties.
+    void onProperties(Action& action);
+    // Opens the shown archive again.
+    void onReload(Action& action);
+    // Puts the selected rows on the clipboard as text; in an edit box, its selected text.
+    void onCopy(Action& action);
+    // Selects every row; in an edit box, all of its text.
+    void onSelectAll(Action& action);
     LRESULT onSize(Event& event) override;
     LRESULT onClose(Event& event);
     LRESULT onDestroy(Event& event) override;
     LRESULT onDropFiles(Event& event);
     LRESULT onShellDropFiles(Event& event);
     LRESULT onScanEnd(Event& event);
+    LRESULT onGetMinMaxInfo(Event& event);
+    // Takes the suggested rectangle and scales the columns, the filter box and the status bar.
+    LRESULT onDpiChanged(Event& event);
+    // The header's menu of columns to show or hide, or the rows' menu.
+    LRESULT onContextMenu(Event& event);
+    // The menus a right click shows: a check mark for each shown column; the rows' commands,
+    // Open and Extract grey until the program can take entries out. The caller
+    // destroys the menu.
+    HMENU makeColumnMenu() const;
+    HMENU makeRowMenu() const;
+    // Shows or hides the column; the name column is always shown.
+    void showColumn(int column, bool shown);
+    bool isColumnShown(int column) const { return !columnHidden[column]; }
 
+    // Stores the window's placement and maximised state and the list's columns and sort.
     void savePlacement();
     void restorePlacement();
+    // The show command for the first showing: maximised when the window was left so and the
+    // program was started to show normally.
+    int startShowCommand(int requested);
 
     ListView& getListView() { return listView; }
+    Text& getFilterBox() { return filterBox; }
+    FileDialog& getFileDialog() { return fileDialog; }
+    TextPopup& getPropertiesPopup() { return propertiesPopup; }
     StatusBar& getArchiveStatusBar() { return statusBar; }
     const EntryList& getEntryList() const { return entryList; }
     DWORD getScanThreadId() const { return scanThreadId; }
@@ -48,6 +92,9 @@ public:
     IDropTarget* getDropTarget() { return &dropTarget; }
 
 protected:
+    // The window's dots per inch: GetDpiForWindow's at the start where the system has it (else
+    // 96), then what each WM_DPICHANGED says.
+    int dpi() const { return windowDpi; }
     // The scanner for the next archive; throws InvalidHandleException when its thread cannot
     // be made.
     virtual KavZipFileParser* makeScanner();
@@ -57,9 +104,10 @@ private:
     void addCommands();
     // Asks the running scan to stop and waits until it has; its rows are never shown.
     void stopScan();
-    // A scanner with the archive loaded; null, with the ZipLoadError code that says why, when it
-    // cannot be made (zipNoFileName) or the archive cannot be loaded.
-    KavZipFileParser* loadScanner(const wchar_t* fileName, int& failure);
+    // A scanner with the archive loaded; null, with the word that says why and any advice, when
+    // it cannot be made or the archive cannot be loaded.
+    KavZipFileParser* loadScanner(const wchar_t* fileName, const wchar_t*& failure,
+                                  const wchar_t*& advice);
     // `advice`, when given, follows the word on a paragraph of its own.
     void showOpenFailure(const wchar_t* fileName, const wchar_t* word,
                          const wchar_t* advice = nullptr);
@@ -67,7 +115,22 @@ private:
     // a path buffer is refused, never cut.
     void openDropped(HDROP drop);
     void showSummary(const wchar_t* text);
+    // The summary part: "N of M shown" while a filter is set, then the scan's summary once it
+    // has ended.
+    void showCounts();
+    void createFilterBox();
+    // The columns and sort the profile holds; on a first start, columns that fit the window.
+    void restoreColumns();
+    void fitColumns();
+    // The archive's path in the status bar, shortened in the middle to fit its part.
+    void showPath();
+    // The recent archives in the File menu, numbered from 1, above Exit.
+    void showRecent();
+    // Splits the status bar between the path and the summary for the window's width.
+    void setStatusParts(int width);
 
+    Text filterBox;
+    MessageFont filterFont;
     ListView listView;
     SystemImageList imageList;
     StatusBar statusBar;
@@ -78,6 +141,19 @@ private:
     FileVersionDialog versionDialog;
     CDropTarget dropTarget;
     EntryList entryList;
+    int windowDpi = 96;
+    RecentArchives recent;
+    TextPopup propertiesPopup;
+    // The shown archive's facts, written by its scan when it ends, and how it ended.
+    std::shared_ptr<ArchiveFacts> facts = std::make_shared<ArchiveFacts>();
+    ScanState scanState = ScanState::running;
+    // The summary of the shown archive's ended scan; empty while it runs.
+    std::wstring endSummary;
+    // Which columns are hidden, and the widths they get back when shown.
+    std::vector<bool> columnHidden;
+    std::vector<int> hiddenWidths;
+    // The shown archive's full path, which the status bar shows shortened.
+    std::wstring shownPath;
     // Kept to wait for the newest scan's end.
     HANDLE scanThread = nullptr;
 };

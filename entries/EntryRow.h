@@ -2,6 +2,8 @@
 // that shows them about rows and the scan's end.
 #pragma once
 
+#include "zip/ZipEntry.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -17,6 +19,8 @@ constexpr UINT WM_ENTRY_ROWS = 3036;
 // Sent by the entry list to its parent, on the parent's thread, once the followed scan's last rows
 // are in the table; wParam is the ZipFileParser::ScanEnd value, lParam the scan's serial number.
 constexpr UINT WM_ENTRY_SCAN_END = 3037;
+// Sent by the entry list to its parent when the list was told a new row count.
+constexpr UINT WM_ENTRY_COUNT = 3038;
 
 // The shell's type name for one kind of entry and the name's sort key; rows of a kind share it.
 struct EntryType {
@@ -26,6 +30,8 @@ struct EntryType {
 
 struct EntryRow {
     std::wstring name;
+    // The name as the filter compares it, kept only where it differs from the name.
+    std::wstring foldedName;
     std::wstring dateText;
     std::shared_ptr<const EntryType> type;
     // The name's sort key in the user's locale: comparing keys bytewise orders names as
@@ -35,9 +41,12 @@ struct EntryRow {
     std::uint64_t compressedSize = 0;
     // The date as the number YYYYMMDDhhmm, so that dates sort by time.
     std::uint64_t time = 0;
+    std::uint32_t crc32 = 0;
     int iconIndex = 0;
     // Place in the central directory: names that compare equal keep this order.
     int directoryIndex = 0;
+    std::uint16_t method = 0;
+    AesStrength aesStrength = AesStrength::none;
     bool folder = false;
     bool encrypted = false;
     // False for an entry of a cut archive whose sizes were to follow its data: no size is shown.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "entries/EntryRow.h"
+#include "entries/NumberText.h"
 
 #include <cstdint>
 #include <deque>
@@ -12,8 +13,18 @@ namespace KAV {
 
 class EntryTable {
 public:
-    enum Column { nameColumn, encryptionColumn, dateColumn, typeColumn, sizeColumn, packedColumn };
-    static constexpr int columnCount = 6;
+    enum Column {
+        nameColumn,
+        encryptionColumn,
+        dateColumn,
+        typeColumn,
+        sizeColumn,
+        packedColumn,
+        methodColumn,
+        ratioColumn,
+        crcColumn
+    };
+    static constexpr int columnCount = 9;
 
     // No rows, ordered by name, ascending.
     void clear();
@@ -27,21 +38,48 @@ public:
     // reverse of ascending.
     void sortBy(int column, bool descending);
 
-    int size() const { return static_cast<int>(order.size()); }
+    // The rows shown: those whose names hold the filter's text, or all without a filter.
+    int size() const { return static_cast<int>(visible().size()); }
+    // Every row, shown or not.
+    int getRowCount() const { return static_cast<int>(order.size()); }
+    // Shows only the rows whose folded names hold `folded` (see foldName); empty shows all. The
+    // filter holds for rows appended later and through sorts and clears.
+    void setFilter(const std::wstring& folded);
+    bool isFiltered() const { return !filterText.empty(); }
     // The row shown at `position`, 0 being the top.
-    const EntryRow& row(int position) const { return rows[order[position]]; }
+    const EntryRow& row(int position) const { return rows[visible()[position]]; }
     // The cell's text, cut to `capacity` units with its terminator; empty for a position outside
     // the table.
     void cellText(int position, int column, wchar_t* buffer, int capacity) const;
+
+    // The selection and the focused row belong to the entries, whatever their positions: they
+    // follow them through sorts and new rows. Positions from `first` to `last` (inclusive) are
+    // selected or not; -1 for both means every row.
+    void select(int first, int last, bool selected);
+    // The row at `position` has the focus, or none has for -1.
+    void focus(int position);
+    // The focused row's place in the current order; -1 for none.
+    int focusedPosition() const;
+    int getSelectedCount() const { return selectedCount; }
+    bool isSelected(int position) const { return selected[visible()[position]] != 0; }
+
+    // The first position from `start` on, wrapping round to the top, whose name begins with
+    // `prefix`, ignoring case; -1 for none.
+    int findPrefix(int start, const wchar_t* prefix) const;
 
     int getSortColumn() const { return sortColumn; }
     bool isDescending() const { return descending; }
     int getFileCount() const { return fileCount; }
     int getFolderCount() const { return folderCount; }
-    // The files' uncompressed sizes added up.
+    // The files' uncompressed and packed sizes added up.
     std::uint64_t getTotalSize() const { return totalSize; }
+    std::uint64_t getPackedSize() const { return packedSize; }
 
 private:
+    const std::vector<int>& visible() const { return filterText.empty() ? order : filtered; }
+    bool matches(const EntryRow& entry) const;
+    // The filtered rows from the order.
+    void refilter();
     // Each row's place in the order by name; from the shown order when that is by name.
     const std::vector<int>& nameRanks();
     bool precedes(int left, int right) const;
@@ -49,18 +87,34 @@ private:
     void mergeIntoOrder(const std::vector<int>& added);
     bool precedesAscending(const EntryRow& left, const EntryRow& right) const;
 
+    NumberText numbers;
     // Rows never move once in, and a growing table never copies them.
     std::deque<EntryRow> rows;
-    // Indexes into `rows`, in the order shown.
+    // Indexes into `rows`, in the order shown, and those of them the filter lets through.
     std::vector<int> order;
+    std::vector<int> filtered;
+    std::wstring filterText;
     // By index into `rows`; valid until rows are added while the order is not by name.
     std::vector<int> nameRank;
     bool nameRanksValid = false;
+    // By index into `rows`: non-zero for a selected row.
+    std::vector<char> selected;
+    int selectedCount = 0;
+    // Index into `rows`, or -1.
+    int focusedRow = -1;
     int sortColumn = nameColumn;
     bool descending = false;
     int fileCount = 0;
     int folderCount = 0;
     std::uint64_t totalSize = 0;
+    std::uint64_t packedSize = 0;
 };
+
+// The space packing saved, 1 - packed / size, in hundredths of a percent and never below 0;
+// -1 for a folder or an empty file, which have none.
+int savedHundredths(const EntryRow& row);
+
+// The text as the filter compares it: lower case by the user's locale's linguistic rules.
+std::wstring foldName(const std::wstring& text);
 
 } // namespace KAV

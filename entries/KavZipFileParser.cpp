@@ -1,6 +1,7 @@
 #include "entries/KavZipFileParser.h"
 
 #include "entries/EntryList.h"
+#include "entries/EntryTable.h"
 #include "zip/DosDateTime.h"
 
 #include <utility>
@@ -16,6 +17,9 @@ void KavZipFileParser::onEntry(const ZipEntry& entry) {
     row.encrypted = entry.encrypted();
     row.uncompressedSize = entry.uncompressedSize;
     row.compressedSize = entry.compressedSize;
+    row.crc32 = entry.crc32;
+    row.method = entry.method;
+    row.aesStrength = entry.aesStrength;
     row.sizesKnown = entry.sizesKnown;
     types.describeFile(lastNameComponent(entry.name), row);
     addRow(row, entry);
@@ -29,6 +33,9 @@ void KavZipFileParser::onFolder(const ZipEntry& entry) {
 }
 
 void KavZipFileParser::onScanEnd(ScanEnd how) {
+    if (factsTarget) {
+        *factsTarget = getArchiveFacts();
+    }
     // A stopped scan's rows are no longer looked at; they go with the scanner.
     if (how != ScanEnd::stopped) {
         batcher.flush();
@@ -37,12 +44,15 @@ void KavZipFileParser::onScanEnd(ScanEnd how) {
 }
 
 void KavZipFileParser::addRow(EntryRow& row, const ZipEntry& entry) {
-    wchar_t dateText[dosDateTextSize];
-    writeDosDateText(dateText, entry.dosDate, entry.dosTime);
     row.name = entry.name;
+    row.foldedName = foldName(row.name);
+    if (row.foldedName == row.name) {
+        row.foldedName.clear();
+    }
     row.sortKey = makeSortKey(entry.name);
-    row.dateText = dateText;
-    row.time = dosSortTime(entry.dosDate, entry.dosTime);
+    row.dateText = dateTimes.format(entry.dosDate, entry.dosTime);
+    // A date the system cannot show sorts before every real one.
+    row.time = dateTimes.isValidDate(entry.dosDate) ? dosSortTime(entry.dosDate, entry.dosTime) : 0;
     row.directoryIndex = rowCount++;
     batcher.add(std::move(row));
 }
