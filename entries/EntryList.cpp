@@ -53,6 +53,10 @@ void EntryList::follow(unsigned serial) {
 }
 
 void EntryList::refresh() {
+    showRows(true);
+}
+
+void EntryList::showRows(bool wholeView) {
     const HWND list = listView->getHwnd();
     // Each count costs the list a redraw of its scroll bars, so an unchanged one is not sent. The
     // list draws the rows in view itself only when told to below.
@@ -64,9 +68,46 @@ void EntryList::refresh() {
     lastRefresh = GetTickCount();
     std::vector<int> inView = rowsInView();
     if (inView != shownInView) {
-        InvalidateRect(list, nullptr, FALSE);
+        unpaintedFrom = 0;
         shownInView = std::move(inView);
     }
+    if (wholeView && unpaintedFrom >= 0) {
+        InvalidateRect(list, nullptr, FALSE);
+        unpaintedFrom = -1;
+    } else if (unpaintedFrom == 0) {
+        // A new count marks the rows after the old count for redrawing; the bands draw them.
+        ValidateRect(list, nullptr);
+        invalidateNextBand();
+    } else if (unpaintedFrom > 0) {
+        invalidateNextBand();
+    }
+}
+
+void EntryList::invalidateNextBand() {
+    const HWND list = listView->getHwnd();
+    const int top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+    const int rows = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0)) + 1;
+    RECT band{};
+    GetClientRect(list, &band);
+    RECT first{};
+    first.left = LVIR_BOUNDS;
+    // The first band reaches to the list's top; a row not in the table starts nothing.
+    if (unpaintedFrom > 0 && top + unpaintedFrom < table.size() &&
+        SendMessageW(list, LVM_GETITEMRECT, top + unpaintedFrom,
+                     reinterpret_cast<LPARAM>(&first)) != 0) {
+        band.top = std::max(band.top, first.top);
+    }
+    unpaintedFrom += rowsPerPaint;
+    RECT last{};
+    last.left = LVIR_BOUNDS;
+    if (unpaintedFrom < rows && top + unpaintedFrom < table.size() &&
+        SendMessageW(list, LVM_GETITEMRECT, top + unpaintedFrom, reinterpret_cast<LPARAM>(&last)) !=
+            0) {
+        band.bottom = std::min(band.bottom, last.top);
+    } else {
+        unpaintedFrom = -1;
+    }
+    InvalidateRect(list, &band, FALSE);
 }
 
 std::vector<int> EntryList::rowsInView() const {
@@ -91,18 +132,23 @@ void CALLBACK EntryList::onLookTimer(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 void EntryList::takeRows() {
-    const bool unshown = table.size() != shownCount;
+    // Rows not yet counted or drawn bring the window back on its own.
+    const bool unshown = table.size() != shownCount || unpaintedFrom >= 0;
     EntryRowMailbox::Delivery delivery = mailbox->take(unshown, rowsPerLook);
     for (EntryBatch& batch : delivery.batches) {
         table.append(batch);
     }
     const bool firstRows = shownCount == 0 && table.size() > 0;
-    if (table.size() != shownCount &&
-        (firstRows || delivery.end || GetTickCount() - lastRefresh >= refreshMilliseconds)) {
-        refresh();
+    const bool countDue = table.size() != shownCount &&
+                          (firstRows || GetTickCount() - lastRefresh >= refreshMilliseconds);
+    if (countDue || delivery.end) {
+        // The last rows are drawn whole: nothing comes after them to cut their paint short.
+        showRows(delivery.end.has_value());
+    } else if (unpaintedFrom >= 0) {
+        invalidateNextBand();
     }
     // The mailbox announces the next rows itself only when this is the window's last look.
-    const bool lookAgain = unshown || !delivery.empty();
+    const bool lookAgain = unshown || !delivery.empty() || unpaintedFrom >= 0;
     if (lookAgain && !looking) {
         looking = SetTimer(receiver, reinterpret_cast<UINT_PTR>(this), lookMilliseconds,
                            onLookTimer) != 0;
@@ -147,11 +193,15 @@ void EntryList::showSortArrow() {
         HDITEMW item = {};
         item.mask = HDI_FORMAT;
         SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(&item));
+        const int shown = item.fmt;
         item.fmt &= ~sortArrows;
         if (column == clickedColumn) {
             item.fmt |= table.isDescending() ? HDF_SORTDOWN : HDF_SORTUP;
         }
-        SendMessageW(header, HDM_SETITEMW, column, reinterpret_cast<LPARAM>(&item));
+        // Each change redraws the header, which every open would pay for nothing.
+        if (item.fmt != shown) {
+            SendMessageW(header, HDM_SETITEMW, column, reinterpret_cast<LPARAM>(&item));
+        }
     }
 }
 

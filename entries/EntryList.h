@@ -32,6 +32,9 @@ public:
     // The most rows one look takes in, some 20 ms of merging them in: the window gets to its
     // input and paint again soon even when a scan is far ahead of it.
     static constexpr std::size_t rowsPerLook = 65536;
+    // While rows arrive, changed rows in view are redrawn this many at a time, one band a look:
+    // a themed list's first paint costs some 2.5 ms a row under Wine, too long to draw at once.
+    static constexpr int rowsPerPaint = 8;
 
     EntryList() = default;
     EntryList(const EntryList&) = delete;
@@ -49,12 +52,14 @@ public:
     // other are freed. Once that scan's last rows are in, sends WM_ENTRY_SCAN_END to the list's
     // parent with the ZipFileParser::ScanEnd value and the serial number.
     void follow(unsigned serial);
-    // Tells the list how many rows there are; redraws the rows in view if they changed.
+    // Tells the list how many rows there are; redraws the rows in view at once if they changed.
     void refresh();
 
     // Where scans leave their rows; null before attach.
     const std::shared_ptr<EntryRowMailbox>& getMailbox() const { return mailbox; }
     const EntryTable& getTable() const { return table; }
+    // True while changed rows in view wait to be drawn, a band at a time.
+    bool isDrawingRows() const { return unpaintedFrom >= 0; }
 
 private:
     LRESULT onEntryRows(Event& event);
@@ -62,6 +67,12 @@ private:
     // Moves what waits in the mailbox into the table, tells the list when it is time, and keeps
     // the look timer running exactly as long as rows may still come or wait to be shown.
     void takeRows();
+    // Tells the list how many rows there are; when the rows in view changed, redraws them a band
+    // at a time from the next look on, or all at once with `wholeView`.
+    void showRows(bool wholeView);
+    // Marks the next band of rows in view for the list's next paint; the last band reaches to the
+    // bottom of the list, below its last row.
+    void invalidateNextBand();
     // The rows in the list's view, by their index in the table's rows.
     std::vector<int> rowsInView() const;
     void getDispInfo(Action& action);
@@ -77,6 +88,8 @@ private:
     int shownCount = 0;
     DWORD lastRefresh = 0;
     std::vector<int> shownInView;
+    // The place in view, from the top, of the first row still to be redrawn, or -1.
+    int unpaintedFrom = -1;
     bool looking = false;
     // The column last clicked since the last clear, or -1.
     int clickedColumn = -1;
