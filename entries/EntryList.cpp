@@ -3,6 +3,7 @@
 #include "controls/ListView.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace KAV {
@@ -72,21 +73,26 @@ void EntryList::showRows(bool wholeView) {
         shownInView = std::move(inView);
     }
     if (wholeView && unpaintedFrom >= 0) {
-        InvalidateRect(list, nullptr, FALSE);
-        unpaintedFrom = -1;
+        // The rows that bands have drawn since the view last changed stay as they are.
+        invalidateNextBand(std::numeric_limits<int>::max());
     } else if (unpaintedFrom == 0) {
         // A new count marks the rows after the old count for redrawing; the bands draw them.
         ValidateRect(list, nullptr);
-        invalidateNextBand();
+        invalidateNextBand(rowsPerPaint);
     } else if (unpaintedFrom > 0) {
-        invalidateNextBand();
+        invalidateNextBand(rowsPerPaint);
     }
 }
 
-void EntryList::invalidateNextBand() {
+void EntryList::invalidateNextBand(int bandRows) {
     const HWND list = listView->getHwnd();
     const int top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
     const int rows = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0)) + 1;
+    // A scroll since the last band moved undrawn rows up among the drawn ones: start again.
+    if (top != bandsTop) {
+        unpaintedFrom = 0;
+        bandsTop = top;
+    }
     RECT band{};
     GetClientRect(list, &band);
     RECT first{};
@@ -97,7 +103,7 @@ void EntryList::invalidateNextBand() {
                      reinterpret_cast<LPARAM>(&first)) != 0) {
         band.top = std::max(band.top, first.top);
     }
-    unpaintedFrom += rowsPerPaint;
+    unpaintedFrom = bandRows < rows - unpaintedFrom ? unpaintedFrom + bandRows : rows;
     RECT last{};
     last.left = LVIR_BOUNDS;
     if (unpaintedFrom < rows && top + unpaintedFrom < table.size() &&
@@ -145,7 +151,7 @@ void EntryList::takeRows() {
         // The last rows are drawn whole: nothing comes after them to cut their paint short.
         showRows(delivery.end.has_value());
     } else if (unpaintedFrom >= 0) {
-        invalidateNextBand();
+        invalidateNextBand(rowsPerPaint);
     }
     // The mailbox announces the next rows itself only when this is the window's last look.
     const bool lookAgain = unshown || !delivery.empty() || unpaintedFrom >= 0;

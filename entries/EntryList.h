@@ -68,11 +68,11 @@ private:
     // the look timer running exactly as long as rows may still come or wait to be shown.
     void takeRows();
     // Tells the list how many rows there are; when the rows in view changed, redraws them a band
-    // at a time from the next look on, or all at once with `wholeView`.
+    // at a time from the next look on, or all that are left at once with `wholeView`.
     void showRows(bool wholeView);
-    // Marks the next band of rows in view for the list's next paint; the last band reaches to the
-    // bottom of the list, below its last row.
-    void invalidateNextBand();
+    // Marks the next `bandRows` rows in view, or as many as are left, for the list's next paint;
+    // the last band reaches to the bottom of the list, below its last row.
+    void invalidateNextBand(int bandRows);
     // The rows in the list's view, by their index in the table's rows.
     std::vector<int> rowsInView() const;
     void getDispInfo(Action& action);
@@ -90,6 +90,8 @@ private:
     std::vector<int> shownInView;
     // The place in view, from the top, of the first row still to be redrawn, or -1.
     int unpaintedFrom = -1;
+    // The list's top row when the bands drew last.
+    int bandsTop = 0;
     bool looking = false;
     // The column last clicked since the last clear, or -1.
     int clickedColumn = -1;
