@@ -76,9 +76,10 @@ void EntryList::showRows(bool wholeView) {
         // The rows that bands have drawn since the view last changed stay as they are.
         invalidateNextBand(std::numeric_limits<int>::max());
     } else if (unpaintedFrom == 0) {
-        // A new count marks the rows after the old count for redrawing; the bands draw them.
+        // A new count marks the rows after the old count for redrawing; the bands draw them. The
+        // first band is the top row alone: a list's first paint also lays out its header and bars.
         ValidateRect(list, nullptr);
-        invalidateNextBand(rowsPerPaint);
+        invalidateNextBand(1);
     } else if (unpaintedFrom > 0) {
         invalidateNextBand(rowsPerPaint);
     }
