@@ -1,7 +1,7 @@
 // Rows handed to a real list through its mailbox, as scan threads hand them: every row and then
 // the end, however the hand-overs fall against the window's looks; one wake-up message at most
-// in the window's queue; the rows in view redrawn only when they changed; and the rows of a scan
-// the list no longer follows freed, never shown.
+// in the window's queue; the rows in view redrawn only when they changed, a band at a time while
+// rows arrive; and the rows of a scan the list no longer follows freed, never shown.
 #include "tests/window/WindowTestSupport.h"
 #include "tests/entries/EntryListFrame.h"
 #include "entries/EntryRowMailbox.h"
