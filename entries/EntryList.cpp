@@ -3,6 +3,7 @@
 #include "controls/ListView.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -72,6 +73,10 @@ void EntryList::follow(unsigned serial) {
 }
 
 void EntryList::refresh() {
+    showRows(true);
+}
+
+void EntryList::showRows(bool wholeView) {
     const HWND list = listView->getHwnd();
     // Each count costs the list a redraw of its scroll bars, so an unchanged one is not sent. The
     // list draws the rows in view itself only when told to below.
@@ -85,9 +90,52 @@ void EntryList::refresh() {
     applySelection();
     std::vector<int> inView = rowsInView();
     if (inView != shownInView) {
-        InvalidateRect(list, nullptr, FALSE);
+        unpaintedFrom = 0;
         shownInView = std::move(inView);
     }
+    if (wholeView && unpaintedFrom >= 0) {
+        // The rows that bands have drawn since the view last changed stay as they are.
+        invalidateNextBand(std::numeric_limits<int>::max());
+    } else if (unpaintedFrom == 0) {
+        // A new count marks the rows after the old count for redrawing; the bands draw them. The
+        // first band is the top row alone: a list's first paint also lays out its header and bars.
+        ValidateRect(list, nullptr);
+        invalidateNextBand(1);
+    } else if (unpaintedFrom > 0) {
+        invalidateNextBand(rowsPerPaint);
+    }
+}
+
+void EntryList::invalidateNextBand(int bandRows) {
+    const HWND list = listView->getHwnd();
+    const int top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+    const int rows = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0)) + 1;
+    // A scroll since the last band moved undrawn rows up among the drawn ones: start again.
+    if (top != bandsTop) {
+        unpaintedFrom = 0;
+        bandsTop = top;
+    }
+    RECT band{};
+    GetClientRect(list, &band);
+    RECT first{};
+    first.left = LVIR_BOUNDS;
+    // The first band reaches to the list's top; a row not in the table starts nothing.
+    if (unpaintedFrom > 0 && top + unpaintedFrom < table.size() &&
+        SendMessageW(list, LVM_GETITEMRECT, top + unpaintedFrom,
+                     reinterpret_cast<LPARAM>(&first)) != 0) {
+        band.top = std::max(band.top, first.top);
+    }
+    unpaintedFrom = bandRows < rows - unpaintedFrom ? unpaintedFrom + bandRows : rows;
+    RECT last{};
+    last.left = LVIR_BOUNDS;
+    if (unpaintedFrom < rows && top + unpaintedFrom < table.size() &&
+        SendMessageW(list, LVM_GETITEMRECT, top + unpaintedFrom, reinterpret_cast<LPARAM>(&last)) !=
+            0) {
+        band.bottom = std::min(band.bottom, last.top);
+    } else {
+        unpaintedFrom = -1;
+    }
+    InvalidateRect(list, &band, FALSE);
 }
 
 std::vector<int> EntryList::rowsInView() const {
@@ -112,21 +160,29 @@ void CALLBACK EntryList::onLookTimer(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 void EntryList::takeRows() {
-    const bool unshown = table.size() != shownCount;
+    // Rows not yet counted or drawn bring the window back on its own.
+    const bool unshown = table.size() != shownCount || unpaintedFrom >= 0;
     EntryRowMailbox::Delivery delivery = mailbox->take(unshown, rowsPerLook);
     for (EntryBatch& batch : delivery.batches) {
         table.append(batch);
     }
     const bool firstRows = shownCount == 0 && table.size() > 0;
-    if (table.size() != shownCount &&
-        (firstRows || delivery.end || GetTickCount() - lastRefresh >= refreshMilliseconds)) {
-        refresh();
-    } else if (!delivery.batches.empty()) {
-        // New rows moved the others: the selection goes with its entries.
-        applySelection();
+    const bool countDue = table.size() != shownCount &&
+                          (firstRows || GetTickCount() - lastRefresh >= refreshMilliseconds);
+    if (countDue || delivery.end) {
+        // The last rows are drawn whole: nothing comes after them to cut their paint short.
+        showRows(delivery.end.has_value());
+    } else {
+        if (!delivery.batches.empty()) {
+            // New rows moved the others: the selection goes with its entries.
+            applySelection();
+        }
+        if (unpaintedFrom >= 0) {
+            invalidateNextBand(rowsPerPaint);
+        }
     }
     // The mailbox announces the next rows itself only when this is the window's last look.
-    const bool lookAgain = unshown || !delivery.empty();
+    const bool lookAgain = unshown || !delivery.empty() || unpaintedFrom >= 0;
     if (lookAgain && !looking) {
         looking = SetTimer(receiver, reinterpret_cast<UINT_PTR>(this), lookMilliseconds,
                            onLookTimer) != 0;
@@ -269,11 +325,15 @@ void EntryList::showSortArrow() {
         HDITEMW item = {};
         item.mask = HDI_FORMAT;
         SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(&item));
+        const int shown = item.fmt;
         item.fmt &= ~sortArrows;
         if (column == clickedColumn) {
             item.fmt |= table.isDescending() ? HDF_SORTDOWN : HDF_SORTUP;
         }
-        SendMessageW(header, HDM_SETITEMW, column, reinterpret_cast<LPARAM>(&item));
+        // Each change redraws the header, which every open would pay for nothing.
+        if (item.fmt != shown) {
+            SendMessageW(header, HDM_SETITEMW, column, reinterpret_cast<LPARAM>(&item));
+        }
     }
 }
 

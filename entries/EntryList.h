@@ -33,6 +33,9 @@ public:
     // The most rows one look takes in, some 20 ms of merging them in: the window gets to its
     // input and paint again soon even when a scan is far ahead of it.
     static constexpr std::size_t rowsPerLook = 65536;
+    // While rows arrive, changed rows in view are redrawn this many at a time, one band a look:
+    // a themed list's first paint costs some 2.5 ms a row under Wine, too long to draw at once.
+    static constexpr int rowsPerPaint = 8;
 
     EntryList() = default;
     EntryList(const EntryList&) = delete;
@@ -54,7 +57,7 @@ public:
     // other are freed. Once that scan's last rows are in, sends WM_ENTRY_SCAN_END to the list's
     // parent with the ZipFileParser::ScanEnd value and the serial number.
     void follow(unsigned serial);
-    // Tells the list how many rows there are; redraws the rows in view if they changed.
+    // Tells the list how many rows there are; redraws the rows in view at once if they changed.
     void refresh();
 
     // The selected rows, top to bottom, as lines of tab-separated cells under a line of the
@@ -64,6 +67,8 @@ public:
     // Where scans leave their rows; null before attach.
     const std::shared_ptr<EntryRowMailbox>& getMailbox() const { return mailbox; }
     const EntryTable& getTable() const { return table; }
+    // True while changed rows in view wait to be drawn, a band at a time.
+    bool isDrawingRows() const { return unpaintedFrom >= 0; }
 
 private:
     LRESULT onEntryRows(Event& event);
@@ -71,6 +76,12 @@ private:
     // Moves what waits in the mailbox into the table, tells the list when it is time, and keeps
     // the look timer running exactly as long as rows may still come or wait to be shown.
     void takeRows();
+    // Tells the list how many rows there are; when the rows in view changed, redraws them a band
+    // at a time from the next look on, or all that are left at once with `wholeView`.
+    void showRows(bool wholeView);
+    // Marks the next `bandRows` rows in view, or as many as are left, for the list's next paint;
+    // the last band reaches to the bottom of the list, below its last row.
+    void invalidateNextBand(int bandRows);
     // The rows in the list's view, by their index in the table's rows.
     std::vector<int> rowsInView() const;
     void getDispInfo(Action& action);
@@ -94,6 +105,10 @@ private:
     int shownCount = 0;
     DWORD lastRefresh = 0;
     std::vector<int> shownInView;
+    // The place in view, from the top, of the first row still to be redrawn, or -1.
+    int unpaintedFrom = -1;
+    // The list's top row when the bands drew last.
+    int bandsTop = 0;
     bool looking = false;
     // True while applySelection changes the list, whose notifications then say nothing new.
     bool applying = false;

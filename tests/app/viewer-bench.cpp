@@ -159,6 +159,13 @@ void measure(KAV::VedUzoDizuVurere& viewer, const wchar_t* archive) {
             longestTick = std::max(longestTick, now() - opened - message.lParam);
         }
         dispatch(message);
+        // The hooks cost every message sent on this thread a call; they are done once row 0 is.
+        if (watch.rowZeroPainted != 0 && sent != nullptr) {
+            UnhookWindowsHookEx(sent);
+            UnhookWindowsHookEx(returned);
+            sent = nullptr;
+            returned = nullptr;
+        }
         const int count = rows(viewer);
         if (count != shown) {
             const double changed = now();
@@ -173,8 +180,10 @@ void measure(KAV::VedUzoDizuVurere& viewer, const wchar_t* archive) {
     watch.ticking = false;
     WaitForSingleObject(ticker, INFINITE);
     CloseHandle(ticker);
-    UnhookWindowsHookEx(sent);
-    UnhookWindowsHookEx(returned);
+    if (sent != nullptr) {
+        UnhookWindowsHookEx(sent);
+        UnhookWindowsHookEx(returned);
+    }
     report("first_rows_ms", firstRow);
     report("first_paint_ms", watch.rowZeroPainted != 0 ? watch.rowZeroPainted - opened : -1);
     report("longest_update_gap_ms", longestGap);

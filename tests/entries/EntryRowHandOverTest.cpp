@@ -1,7 +1,7 @@
 // Rows handed to a real list through its mailbox, as scan threads hand them: every row and then
 // the end, however the hand-overs fall against the window's looks; one wake-up message at most
-// in the window's queue; the rows in view redrawn only when they changed; and the rows of a scan
-// the list no longer follows freed, never shown.
+// in the window's queue; the rows in view redrawn only when they changed, a band at a time while
+// rows arrive; and the rows of a scan the list no longer follows freed, never shown.
 #include "tests/window/WindowTestSupport.h"
 #include "tests/entries/EntryListFrame.h"
 #include "entries/EntryRowMailbox.h"
@@ -212,7 +212,10 @@ TEST_F(EntryRowMailboxTest, RedrawsTheRowsInViewOnlyWhenTheyChanged) {
         EntryBatch first = namedBatch(L"m-", 100, 0);
         mailbox().deliver(serial, first);
         const HWND view = list.listView().getHwnd();
-        dispatchUntil([&] { return SendMessageW(view, LVM_GETITEMCOUNT, 0, 0) == 100; });
+        dispatchUntil([&] {
+            return SendMessageW(view, LVM_GETITEMCOUNT, 0, 0) == 100 &&
+                   !list.entryList().isDrawingRows();
+        });
         UpdateWindow(view);
         ASSERT_FALSE(GetUpdateRect(view, nullptr, FALSE));
 
@@ -226,6 +229,80 @@ TEST_F(EntryRowMailboxTest, RedrawsTheRowsInViewOnlyWhenTheyChanged) {
             << testing::PrintToString(prefix);
         KAV::Test::drainMessages();
     }
+}
+
+// The rows of the list's paints, by the row-0 cells each paint asks for; one entry per paint,
+// begun as the loop takes the list's WM_PAINT.
+struct PaintRecorder {
+    HWND list = nullptr;
+    std::vector<std::vector<int>> paints;
+};
+
+PaintRecorder* recorder = nullptr;
+
+LRESULT CALLBACK recordPaint(int code, WPARAM wParam, LPARAM lParam) {
+    const auto& message = *reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && wParam == PM_REMOVE && message.message == WM_PAINT &&
+        message.hwnd == recorder->list) {
+        recorder->paints.emplace_back();
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK recordRowAsked(int code, WPARAM wParam, LPARAM lParam) {
+    const auto& call = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call.message == WM_NOTIFY && !recorder->paints.empty()) {
+        const auto* info = reinterpret_cast<const NMLVDISPINFOW*>(call.lParam);
+        if (info->hdr.hwndFrom == recorder->list && info->hdr.code == LVN_GETDISPINFOW &&
+            info->item.iSubItem == 0 && (info->item.mask & LVIF_TEXT) != 0) {
+            recorder->paints.back().push_back(info->item.iItem);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A themed list's first paint is long under Wine: while rows arrive, the rows in view are drawn
+// a band at a time between looks, and in the end every one of them is drawn, in order.
+TEST_F(EntryRowMailboxTest, DrawsTheRowsInViewABandAtATimeWhileRowsArrive) {
+    const HWND view = list.listView().getHwnd();
+    const int inView = static_cast<int>(SendMessageW(view, LVM_GETCOUNTPERPAGE, 0, 0));
+    ASSERT_GE(inView, 2 * KAV::EntryList::rowsPerPaint) << "a list too short to draw in bands";
+    const unsigned serial = EntryRowMailbox::newSerial();
+    list.follow(serial);
+    UpdateWindow(view);
+    PaintRecorder paints;
+    paints.list = view;
+    recorder = &paints;
+    HHOOK taken = SetWindowsHookExW(WH_GETMESSAGE, recordPaint, nullptr, GetCurrentThreadId());
+    HHOOK sent = SetWindowsHookExW(WH_CALLWNDPROC, recordRowAsked, nullptr, GetCurrentThreadId());
+    EntryBatch rows = namedBatch(L"m-", 100, 0);
+    mailbox().deliver(serial, rows);
+    dispatchUntil([&] {
+        return SendMessageW(view, LVM_GETITEMCOUNT, 0, 0) == 100 &&
+               !list.entryList().isDrawingRows() && !GetUpdateRect(view, nullptr, FALSE);
+    });
+    UnhookWindowsHookEx(taken);
+    UnhookWindowsHookEx(sent);
+    recorder = nullptr;
+
+    std::vector<int> drawn;
+    int bands = 0;
+    for (const std::vector<int>& paint : paints.paints) {
+        bands += paint.empty() ? 0 : 1;
+        EXPECT_LE(paint.size(), static_cast<std::size_t>(KAV::EntryList::rowsPerPaint) + 1);
+        drawn.insert(drawn.end(), paint.begin(), paint.end());
+    }
+    EXPECT_GE(bands, inView / KAV::EntryList::rowsPerPaint);
+    std::vector<int> expected;
+    for (int row = 0; row < static_cast<int>(drawn.size()); ++row) {
+        expected.push_back(row);
+    }
+    EXPECT_EQ(drawn, expected) << "each row in view drawn once, top to bottom";
+    EXPECT_GE(drawn.size(), static_cast<std::size_t>(inView));
+    EXPECT_FALSE(list.entryList().isDrawingRows());
+    mailbox().end(serial, ScanEnd::complete);
+    ASSERT_TRUE(list.dispatchUntilEnds(list.scanEndCount() + 1));
+    EXPECT_EQ(list.names().size(), 100u);
 }
 
 // A thread's id comes back once its thread has ended, so the rows of a stopped scan could come
