@@ -197,15 +197,19 @@ void measure(KAV::VedUzoDizuVurere& viewer, const wchar_t* archive) {
     report("sort_by_size_ms", now() - sortStarted);
 
     // A person typing a filter, a letter at a time, then clearing it: each keystroke's filtering
-    // and the repaint that follows it.
+    // (the box's change handled: the rows narrowed, the list's count and the summary set), and
+    // the keystroke with the repaint that follows it, Wine drawing the rows in view.
+    double longestFiltering = 0;
     double longestKeystroke = 0;
     for (const wchar_t* typed : {L"r", L"re", L"rep", L"repo", L"report-00", L""}) {
         const double keyStarted = now();
         SetWindowTextW(viewer.getFilterBox().getHwnd(), typed);
+        longestFiltering = std::max(longestFiltering, now() - keyStarted);
         dispatchWaiting();
         UpdateWindow(viewer.getListView().getHwnd());
         longestKeystroke = std::max(longestKeystroke, now() - keyStarted);
     }
+    report("longest_filtering_ms", longestFiltering);
     report("longest_filter_keystroke_ms", longestKeystroke);
 }
 
