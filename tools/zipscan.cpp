@@ -1,20 +1,23 @@
 // zipscan ARCHIVE: lists a ZIP archive's entries with the scanner's own output, one line each,
-// and tells an archive whose data ends before its directory does.
+// and tells an archive whose data ends before its directory does. The verbs -t and -x, which
+// read the entries' data, are in EntryCommands.
 #include "foundation/Platform.h"
 #include "foundation/StandardOutput.h"
 #include "foundation/StringConverter.h"
+#include "tools/EntryCommands.h"
 #include "zip/ZipFileParser.h"
 #include "zip/ZipLoadError.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr int exitLoadFailure = 1;
-constexpr int exitUsage = 2;
-constexpr int exitIncomplete = 3;
+using ZipScan::exitIncomplete;
+using ZipScan::exitLoadFailure;
+using ZipScan::exitUsage;
 
 using ScanEnd = KAV::ZipFileParser::ScanEnd;
 
@@ -64,22 +67,36 @@ int scan(const wchar_t* path) {
 }
 
 int usage() {
-    std::fputs("usage: zipscan ARCHIVE\n", stderr);
+    std::fputs("usage: zipscan ARCHIVE\n"
+               "       zipscan -t [--password-file FILE] ARCHIVE\n"
+               "       zipscan -x [-o] [--password-file FILE] ARCHIVE DIR [NAME...]\n",
+               stderr);
     return exitUsage;
+}
+
+int run(const std::vector<std::wstring>& arguments) {
+    if (ZipScan::isEntryCommand(arguments)) {
+        return ZipScan::runEntryCommand(arguments);
+    }
+    return arguments.size() == 1 ? scan(arguments[0].c_str()) : usage();
 }
 
 } // namespace
 
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
-    return argc == 2 ? scan(argv[1]) : usage();
+    return run(std::vector<std::wstring>(argv + 1, argv + argc));
 }
 #else
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        return usage();
+    std::vector<std::wstring> arguments;
+    for (int index = 1; index < argc; ++index) {
+        std::unique_ptr<wchar_t[]> argument(KAV::StringConverter().toWide(argv[index], -1, CP_UTF8));
+        if (!argument) {
+            return usage();
+        }
+        arguments.emplace_back(argument.get());
     }
-    std::unique_ptr<wchar_t[]> path(KAV::StringConverter().toWide(argv[1], -1, CP_UTF8));
-    return path ? scan(path.get()) : usage();
+    return run(arguments);
 }
 #endif

@@ -20,6 +20,10 @@ constexpr std::size_t unicodePathHeaderLength = 5;
 
 // The text up to its first NUL byte, where a terminated copy would end.
 std::size_t lengthBeforeNul(const char* text, std::size_t length) {
+    // An empty name may come without any bytes behind it, and memchr takes no null pointer.
+    if (length == 0) {
+        return 0;
+    }
     const auto* end = static_cast<const char*>(std::memchr(text, 0, length));
     return end != nullptr ? static_cast<std::size_t>(end - text) : length;
 }

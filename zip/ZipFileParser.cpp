@@ -235,7 +235,7 @@ ZipFileParser::ScanEnd ZipFileParser::walkCentralDirectory() {
     if (read != directory.recordedCount) {
         return ScanEnd::incomplete;
     }
-    StandardOutput::write("Completed\n");
+    onDirectoryEnd();
     return ScanEnd::complete;
 }
 
@@ -539,6 +539,10 @@ void ZipFileParser::reportEntry(const ZipEntry& entry) {
     ++entryCount;
     ++(entry.encrypted() ? encryptedCount : plainCount);
     onEntry(entry);
+}
+
+void ZipFileParser::onDirectoryEnd() {
+    StandardOutput::write("Completed\n");
 }
 
 void ZipFileParser::onEntry(const ZipEntry& entry) {

@@ -49,6 +49,9 @@ public:
     // only for the call. The base hooks print the entry's line.
     virtual void onEntry(const ZipEntry& entry);
     virtual void onFolder(const ZipEntry& entry);
+    // Called once the whole central directory has been read; the base prints the listing's last
+    // line.
+    virtual void onDirectoryEnd();
     // Called once the walk has ended, before the object deletes itself; the base does nothing.
     virtual void onScanEnd(ScanEnd how);
 

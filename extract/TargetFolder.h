@@ -1,0 +1,74 @@
+// The folder entries are extracted into. It makes the folders of mapped names and creates their
+// files without following a link or junction met on the way, and never replaces the archive
+// being read. Paths longer than MAX_PATH go to Windows with the "\\?\" prefix.
+#pragma once
+
+#include "extract/OutputFile.h"
+#include "foundation/Platform.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace KAV {
+
+class TargetFolder {
+public:
+    enum class Status {
+        done,
+        // The file is there already and was not to be replaced.
+        exists,
+        // This entry cannot be put where its name says (a link, a file in the way, the archive).
+        refused,
+        // The system failed (access denied, disk full): the extraction stops.
+        failed,
+    };
+    struct Result {
+        Status status = Status::done;
+        std::wstring reason;
+    };
+
+    TargetFolder() = default;
+    TargetFolder(const TargetFolder&) = delete;
+    TargetFolder& operator=(const TargetFolder&) = delete;
+    ~TargetFolder();
+
+    // Makes the folder (and the folders above it) when missing, and opens it.
+    Result open(const std::wstring& path);
+    // Remembers the archive's file, which is then never replaced.
+    void protect(const std::wstring& archivePath);
+
+    // Makes the folders named by the first `count` parts, one inside the other.
+    Result makeFolders(const std::vector<std::wstring>& parts, std::size_t count);
+    // Makes the folders of all parts but the last and creates the file the last names; an
+    // existing file is replaced only when `replace` says so.
+    Result createFile(const std::vector<std::wstring>& parts, bool replace, OutputFile& file);
+
+    // Sets the last-write time of the folder the parts name (seconds since 1970, UTC), when it is
+    // no link; false when it cannot.
+    bool setFolderTime(const std::vector<std::wstring>& parts, std::int64_t seconds);
+
+    // The path of a mapped name as the system is given it.
+    std::wstring systemPath(const std::vector<std::wstring>& parts, std::size_t count) const;
+
+private:
+#ifdef _WIN32
+    std::wstring root;
+    bool protectsArchive = false;
+    DWORD archiveVolume = 0;
+    std::uint64_t archiveIndex = 0;
+#else
+    Result openFolders(const std::vector<std::wstring>& parts, std::size_t count, int& folder);
+
+    int rootFolder = -1;
+    std::wstring root;
+    bool protectsArchive = false;
+    std::uint64_t archiveDevice = 0;
+    std::uint64_t archiveInode = 0;
+#endif
+    // Numbers the temporary names of files that replace others.
+    unsigned temporaryCount = 0;
+};
+
+} // namespace KAV

@@ -1,0 +1,236 @@
+// Entries of real archives decoded into memory: their bytes, the checks at the end, damaged data,
+// passwords and the methods that are refused.
+#include "extract/EntryDecoder.h"
+#include "tests/extract/ExtractTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ExtractTesting;
+using KAV::DecodeResult;
+using KAV::DecodeStatus;
+using KAV::EntryDecoder;
+using KAV::ExtractionEntry;
+
+const std::string helloText = "hello world\n";
+
+std::string repeated(const std::string& text, int count) {
+    std::string result;
+    for (int index = 0; index < count; ++index) {
+        result += text;
+    }
+    return result;
+}
+
+// One archive opened with its entries, decoding one entry at a time.
+struct OpenArchive {
+    explicit OpenArchive(const std::wstring& path) : entries(archiveEntries(path)), decoder(file) {
+        EXPECT_EQ(file.open(path.c_str()), KAV::ArchiveFile::OpenResult::opened);
+    }
+    DecodeResult decode(const KAV::ZipEntry& entry, MemorySink& sink,
+                        const std::string* password = nullptr) {
+        return decoder.decode(entry, sink, password);
+    }
+    const KAV::ZipEntry& entry(const wchar_t* name) { return entryNamed(entries, name).record; }
+
+    std::vector<ExtractionEntry> entries;
+    KAV::ArchiveFile file;
+    EntryDecoder decoder;
+};
+
+TEST(EntryDecoder, DecodesTheFilesOfArchivesFromEachTool) {
+    const std::string longText = repeated("lorem ipsum ", 200) + "\n";
+    for (const char* name : {"infozip-plain.zip", "infozip-streamed.zip", "7z-deflate.zip",
+                             "bsdtar.zip", "bsdtar-streamed.zip", "python-streamed.zip",
+                             "jar-manifest.jar", "infozip-stdin-unaligned.zip"}) {
+        OpenArchive archive(archiveFixture(name));
+        ASSERT_FALSE(archive.entries.empty()) << name;
+        for (const auto& entry : archive.entries) {
+            if (entry.record.folder) {
+                continue;
+            }
+            MemorySink sink;
+            DecodeResult result = archive.decode(entry.record, sink);
+            EXPECT_TRUE(result.ok()) << name << " " << testing::PrintToString(entry.name) << ": "
+                                     << testing::PrintToString(result.reason);
+            EXPECT_EQ(sink.bytes.size(), entry.record.uncompressedSize);
+            if (entry.name == L"a.txt") {
+                EXPECT_EQ(sink.bytes, helloText) << name;
+            } else if (entry.name == L"docs/long.txt") {
+                EXPECT_EQ(sink.bytes, longText) << name;
+            }
+        }
+    }
+}
+
+TEST(EntryDecoder, HandsTheSinkPiecesOfAtMostTheFixedLength) {
+    OpenArchive archive(extractFixture("pieces.zip"));
+    for (const wchar_t* name : {L"deflated.bin", L"stored.bin"}) {
+        MemorySink sink;
+        ASSERT_TRUE(archive.decode(archive.entry(name), sink).ok());
+        EXPECT_GT(sink.pieces, 2u);
+        EXPECT_LE(sink.longestPiece, EntryDecoder::pieceLength);
+        EXPECT_EQ(sink.bytes.rfind("00000000 pieces of a larger entry\n00000001 pieces", 0), 0u);
+    }
+}
+
+TEST(EntryDecoder, GivesTheReasonForEachDamagedEntryAndGoesOn) {
+    OpenArchive archive(extractFixture("damaged.zip"));
+    struct Damage {
+        const wchar_t* name;
+        DecodeStatus status;
+        const wchar_t* reason;
+    };
+    for (const Damage& damage : {Damage{L"good.txt", DecodeStatus::ok, L""},
+                                 Damage{L"flipped.txt", DecodeStatus::damagedData,
+                                        L"damaged data (invalid bit length repeat)"},
+                                 Damage{L"bad-crc.txt", DecodeStatus::crcMismatch, L"CRC mismatch"},
+                                 Damage{L"cut.txt", DecodeStatus::cutShort, L"data cut short"},
+                                 Damage{L"good.txt", DecodeStatus::ok, L""}}) {
+        MemorySink sink;
+        DecodeResult result = archive.decode(archive.entry(damage.name), sink);
+        EXPECT_EQ(result.status, damage.status) << testing::PrintToString(damage.name);
+        EXPECT_EQ(result.reason, damage.reason);
+    }
+}
+
+TEST(EntryDecoder, ChecksBothSizesAndStopsAtTheSizeTheDirectoryGives) {
+    OpenArchive archive(extractFixture("pieces.zip"));
+    KAV::ZipEntry shorter = archive.entry(L"deflated.bin");
+    shorter.uncompressedSize -= 70000;
+    MemorySink sink;
+    EXPECT_EQ(archive.decode(shorter, sink).status, DecodeStatus::sizeMismatch);
+    EXPECT_LE(sink.bytes.size(), shorter.uncompressedSize);
+
+    KAV::ZipEntry longer = archive.entry(L"deflated.bin");
+    longer.uncompressedSize += 1;
+    MemorySink longerSink;
+    EXPECT_EQ(archive.decode(longer, longerSink).status, DecodeStatus::sizeMismatch);
+
+    KAV::ZipEntry packedShort = archive.entry(L"deflated.bin");
+    packedShort.compressedSize -= 100;
+    MemorySink packedSink;
+    EXPECT_EQ(archive.decode(packedShort, packedSink).status, DecodeStatus::cutShort);
+
+    KAV::ZipEntry packedLong = archive.entry(L"first.txt");
+    packedLong.compressedSize += 10;
+    MemorySink packedLongSink;
+    EXPECT_EQ(archive.decode(packedLong, packedLongSink).status, DecodeStatus::sizeMismatch);
+
+    KAV::ZipEntry stored = archive.entry(L"stored.bin");
+    stored.uncompressedSize -= 1;
+    MemorySink storedSink;
+    EXPECT_EQ(archive.decode(stored, storedSink).status, DecodeStatus::sizeMismatch);
+    EXPECT_TRUE(storedSink.bytes.empty());
+}
+
+TEST(EntryDecoder, RefusesAnOffsetWithoutALocalHeader) {
+    OpenArchive archive(extractFixture("pieces.zip"));
+    KAV::ZipEntry moved = archive.entry(L"deflated.bin");
+    moved.localHeaderOffset += 1;
+    MemorySink sink;
+    EXPECT_EQ(archive.decode(moved, sink).status, DecodeStatus::noLocalHeader);
+    moved.localHeaderOffset = archive.file.length() - 4;
+    EXPECT_EQ(archive.decode(moved, sink).status, DecodeStatus::cutShort);
+}
+
+TEST(EntryDecoder, StopsWhenCancelled) {
+    OpenArchive archive(extractFixture("pieces.zip"));
+    std::atomic<bool> cancel{true};
+    MemorySink sink;
+    EXPECT_EQ(archive.decoder.decode(archive.entry(L"deflated.bin"), sink, nullptr, &cancel).status,
+              DecodeStatus::cancelled);
+    EXPECT_TRUE(sink.bytes.empty());
+}
+
+const char* const encryptedFixtures[] = {"infozip-encrypted-deflated.zip",
+                                         "infozip-encrypted-stored.zip", "7z-zipcrypto.zip"};
+
+TEST(EntryDecoder, DecryptsWithTheRightPassword) {
+    const std::string right = fixturePassword;
+    for (const char* name : encryptedFixtures) {
+        OpenArchive archive(extractFixture(name));
+        MemorySink sink;
+        DecodeResult result = archive.decode(archive.entry(L"a.txt"), sink, &right);
+        EXPECT_TRUE(result.ok()) << name << ": " << testing::PrintToString(result.reason);
+        EXPECT_EQ(sink.bytes, helloText) << name;
+        MemorySink empty;
+        EXPECT_TRUE(archive.decode(archive.entry(L"empty.txt"), empty, &right).ok()) << name;
+    }
+    // Written from standard input: the CRC follows in a descriptor, the check byte is the time's.
+    OpenArchive streamed(extractFixture("infozip-encrypted-streamed.zip"));
+    MemorySink sink;
+    ASSERT_EQ(streamed.entries.size(), 1u);
+    EXPECT_TRUE(streamed.decode(streamed.entries[0].record, sink, &right).ok());
+    EXPECT_EQ(sink.bytes, repeated("lorem ipsum dolor sit amet ", 400));
+}
+
+TEST(EntryDecoder, TellsAWrongPasswordByTheCheckByte) {
+    const std::string wrong = "not-the-password";
+    for (const char* name : encryptedFixtures) {
+        OpenArchive archive(extractFixture(name));
+        MemorySink sink;
+        DecodeResult result = archive.decode(archive.entry(L"docs/long.txt"), sink, &wrong);
+        EXPECT_EQ(result.status, DecodeStatus::wrongPassword) << name;
+        EXPECT_EQ(result.reason, L"wrong password");
+        EXPECT_TRUE(sink.bytes.empty());
+        EXPECT_EQ(archive.decode(archive.entry(L"a.txt"), sink).status,
+                  DecodeStatus::passwordNeeded);
+    }
+}
+
+TEST(EntryDecoder, BlamesPasswordOrDataWhenAWrongPasswordPassesTheCheckByte) {
+    for (const char* name : {"infozip-encrypted-deflated.zip", "infozip-encrypted-stored.zip"}) {
+        OpenArchive archive(extractFixture(name));
+        const KAV::ZipEntry& entry = archive.entry(L"docs/long.txt");
+        // About one wrong password in 256 passes the check byte; the first found is used.
+        DecodeResult result;
+        for (int candidate = 0; candidate < 20000; ++candidate) {
+            std::string password = "wrong-" + std::to_string(candidate);
+            MemorySink sink;
+            result = archive.decode(entry, sink, &password);
+            if (result.status != DecodeStatus::wrongPassword) {
+                break;
+            }
+        }
+        EXPECT_EQ(result.status, DecodeStatus::wrongPasswordOrDamaged) << name;
+        EXPECT_EQ(result.reason, L"wrong password or damaged data");
+    }
+}
+
+TEST(EntryDecoder, RefusesOtherMethodsByName) {
+    struct Refusal {
+        const char* archive;
+        const wchar_t* entry;
+        const wchar_t* reason;
+    };
+    for (const Refusal& refusal :
+         {Refusal{"7z-lzma.zip", L"docs/long.txt", L"LZMA is not supported"},
+          Refusal{"7z-bzip2.zip", L"docs/long.txt", L"BZip2 is not supported"},
+          Refusal{"7z-aes256.zip", L"a.txt", L"AES encryption is not supported"}}) {
+        OpenArchive archive(archiveFixture(refusal.archive));
+        MemorySink sink;
+        DecodeResult result = archive.decode(archive.entry(refusal.entry), sink);
+        EXPECT_EQ(result.status, DecodeStatus::unsupported) << refusal.archive;
+        EXPECT_EQ(result.reason, refusal.reason);
+        // The other entries of the archive still decode.
+        if (refusal.archive != std::string("7z-aes256.zip")) {
+            EXPECT_TRUE(archive.decode(archive.entry(L"a.txt"), sink).ok());
+        }
+    }
+    struct Method {
+        std::uint16_t number;
+        const wchar_t* reason;
+    };
+    for (const Method& method :
+         {Method{9, L"Deflate64 is not supported"}, Method{93, L"Zstandard is not supported"},
+          Method{95, L"XZ is not supported"}, Method{98, L"PPMd is not supported"},
+          Method{77, L"compression method 77 is not supported"}}) {
+        KAV::ZipEntry entry;
+        entry.method = method.number;
+        EXPECT_EQ(EntryDecoder::unsupportedReason(entry), method.reason);
+    }
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+// What the extraction tests share: fixture paths, an archive's entries as the scanner reports
+// them, a sink that keeps the bytes, and a client that records what it is told.
+#pragma once
+
+#include "extract/EntrySink.h"
+#include "extract/ExtractionClient.h"
+#include "extract/ExtractionEntry.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ExtractTesting {
+
+// A fixture of tests/fixtures/extract, or of tests/fixtures/archives.
+std::wstring extractFixture(const char* name);
+std::wstring archiveFixture(const char* name);
+extern const char* const fixturePassword;
+
+// Every entry of the archive, files and folders, in directory order.
+std::vector<KAV::ExtractionEntry> archiveEntries(const std::wstring& path);
+// The entry of that name; fails the test when there is none.
+const KAV::ExtractionEntry& entryNamed(const std::vector<KAV::ExtractionEntry>& entries,
+                                       const std::wstring& name);
+
+class MemorySink : public KAV::EntrySink {
+public:
+    bool write(const std::uint8_t* bytes, std::size_t length) override;
+
+    std::string bytes;
+    std::size_t pieces = 0;
+    std::size_t longestPiece = 0;
+};
+
+// Gives the passwords queued, then none; keeps or replaces existing files as told; records each
+// entry's report by name.
+class RecordingClient : public KAV::ExtractionClient {
+public:
+    PasswordAnswer password(std::string& password, bool previousWasWrong) override;
+    ExistingFile existingFile(const KAV::ExtractionEntry& entry, const std::wstring& path) override;
+    void onProgress(const KAV::ExtractionProgress& progress) override;
+    void onEntryDone(const KAV::ExtractionEntry& entry, const KAV::EntryReport& report) override;
+
+    std::vector<std::string> passwords;
+    // Answered after the passwords run out; `none` fails an entry after a wrong one.
+    PasswordAnswer lastAnswer = PasswordAnswer::none;
+    std::vector<bool> passwordQuestions;
+    ExistingFile existing = ExistingFile::skip;
+    std::function<void(const KAV::ExtractionProgress&)> progressSeen;
+    std::map<std::wstring, KAV::EntryReport> reports;
+    KAV::ExtractionProgress lastProgress;
+};
+
+std::string readFile(const std::filesystem::path& path);
+
+// Every file and folder below `root`, as paths relative to it with "/" between parts.
+std::vector<std::string> treeBelow(const std::filesystem::path& root);
+
+} // namespace ExtractTesting

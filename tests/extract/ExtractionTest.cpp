@@ -1,0 +1,328 @@
+// Extraction into a real folder: hostile names against what lands on disk, existing files, links
+// in the target, the archive itself, dates and attributes, passwords, cancelling, failed writes.
+#include "extract/Extraction.h"
+#include "tests/extract/ExtractTestSupport.h"
+#include "tests/zip/TemporaryPath.h"
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+using namespace ExtractTesting;
+using KAV::EntryOutcome;
+using KAV::Extraction;
+using KAV::ExtractionSummary;
+namespace fs = std::filesystem;
+
+class ExtractionTest : public testing::Test {
+protected:
+    void SetUp() override { scratch.makeFolder(); }
+
+    fs::path target() const { return scratch.path() / "target"; }
+    ExtractionSummary extract(const std::wstring& archive) {
+        Extraction extraction(client, &cancel);
+        return extraction.extract(archive, archiveEntries(archive), target().wstring());
+    }
+    std::string contents(const std::string& relative) const {
+        return readFile(target() / fs::u8path(relative));
+    }
+
+    ZipTesting::TemporaryPath scratch;
+    RecordingClient client;
+    std::atomic<bool> cancel{false};
+};
+
+const std::string longPart = std::string(251, 'p') + ".txt";
+
+// Where each hostile entry lands, by the index it holds.
+const std::map<std::string, std::string> hostileTree = {
+    {"x", "0\n"},
+    {"a/x", "1\n"},
+    {"etc/x", "2\n"},
+    {"host/share/x", "5\n"},
+    {"y", "6\n"},
+    {"a.txt_stream", "7\n"},
+    {"_CON", "8\n"},
+    {"_aux.txt", "9\n"},
+    {"_nul.tar.gz", "10\n"},
+    {"x__", "11\n"},
+    {longPart, "12\n"},
+    {"A.txt", "13\n"},
+    {"q_u_e_s_t_i_o_n.txt", "15\n"},
+    {"link-out", "../../outside.txt"},
+};
+
+TEST_F(ExtractionTest, HostileNamesLandInsideTheTargetInAFormWindowsTakes) {
+    ExtractionSummary summary = extract(extractFixture("hostile.zip"));
+    EXPECT_TRUE(summary.stopReason.empty());
+    EXPECT_EQ(summary.done, hostileTree.size());
+    EXPECT_EQ(summary.failed, 0u);
+    // "C:\x" and "C:x" land on "x", "a.txt" on "A.txt": found by the names, skipped, reported.
+    EXPECT_EQ(summary.skipped, 3u);
+    for (const wchar_t* skipped : {L"C:\\x", L"C:x", L"a.txt"}) {
+        EXPECT_EQ(client.reports[skipped].outcome, EntryOutcome::skipped);
+    }
+    EXPECT_EQ(treeBelow(scratch.path()).front(), "target");
+    std::vector<std::string> expected = {"a", "etc", "host", "host/share"};
+    for (const auto& [path, text] : hostileTree) {
+        expected.push_back(path);
+        EXPECT_EQ(contents(path), text) << path;
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(treeBelow(target()), expected);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target() / "link-out")));
+    EXPECT_EQ(client.reports[L"CON"].path, L"_CON");
+    EXPECT_FALSE(client.reports[L"CON"].notes.empty());
+}
+
+TEST_F(ExtractionTest, LaterEntriesOfOnePathReplaceWhenTheClientSaysSo) {
+    client.existing = RecordingClient::ExistingFile::replace;
+    ExtractionSummary summary = extract(extractFixture("hostile.zip"));
+    EXPECT_EQ(summary.skipped, 0u);
+    EXPECT_EQ(contents("x"), "4\n");
+    EXPECT_EQ(contents("A.txt"), "14\n");
+    EXPECT_FALSE(fs::exists(target() / "a.txt") &&
+                 !fs::equivalent(target() / "a.txt", target() / "A.txt"));
+}
+
+TEST_F(ExtractionTest, ExistingFilesAreKeptOrReplacedAsTheClientSays) {
+    fs::create_directories(target() / "docs");
+    { std::ofstream(target() / "a.txt") << "keep"; }
+    ExtractionSummary kept = extract(archiveFixture("infozip-plain.zip"));
+    EXPECT_EQ(kept.skipped, 1u);
+    EXPECT_EQ(client.reports[L"a.txt"].reason, L"the file is there already");
+    EXPECT_EQ(contents("a.txt"), "keep");
+    EXPECT_EQ(contents("docs/long.txt").size(), 2401u);
+
+    client.existing = RecordingClient::ExistingFile::replace;
+    fs::permissions(target() / "a.txt", fs::perms::owner_write, fs::perm_options::remove);
+    ExtractionSummary replaced = extract(archiveFixture("infozip-plain.zip"));
+    EXPECT_EQ(replaced.skipped, 0u);
+    EXPECT_EQ(replaced.failed, 0u);
+    EXPECT_EQ(contents("a.txt"), "hello world\n");
+    for (const auto& path : treeBelow(target())) {
+        EXPECT_EQ(path.find(".kav"), std::string::npos) << "a temporary file is left: " << path;
+    }
+
+    client.existing = RecordingClient::ExistingFile::cancel;
+    ExtractionSummary cancelled = extract(archiveFixture("infozip-plain.zip"));
+    EXPECT_TRUE(cancelled.cancelled);
+}
+
+TEST_F(ExtractionTest, TheArchiveBeingReadIsNeverReplaced) {
+    fs::create_directories(target());
+    fs::copy_file(fs::path(extractFixture("self.zip")), target() / "self.zip");
+    std::string before = readFile(target() / "self.zip");
+    client.existing = RecordingClient::ExistingFile::replace;
+    ExtractionSummary summary = extract((target() / "self.zip").wstring());
+    EXPECT_EQ(readFile(target() / "self.zip"), before);
+    EXPECT_EQ(summary.failed, 1u);
+    EXPECT_EQ(client.reports[L"self.zip"].reason, L"it is the archive being read");
+    EXPECT_EQ(contents("other.txt"), "other\n");
+}
+
+TEST_F(ExtractionTest, PathsLongerThanMaxPathAreWrittenWhole) {
+    ExtractionSummary summary = extract(extractFixture("long-path.zip"));
+    EXPECT_EQ(summary.done, 1u);
+    fs::path expected =
+        fs::path(std::string(100, 'd')) / std::string(100, 'e') / (std::string(120, 'f') + ".txt");
+#ifdef _WIN32
+    fs::path whole(L"\\\\?\\" + fs::absolute(target() / expected).wstring());
+#else
+    fs::path whole = target() / expected;
+#endif
+    EXPECT_EQ(readFile(whole), "far down\n");
+}
+
+TEST_F(ExtractionTest, FilesTakeTheirEntrysTimeAndReadOnlyAttribute) {
+    extract(extractFixture("infozip-read-only.zip"));
+    auto seconds = [](const fs::path& path) {
+        auto time = fs::last_write_time(path);
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   time - fs::file_time_type::clock::now() +
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    // 2009-03-01 09:33:10 UTC, from the 0x5455 field; the clocks' difference costs a second at
+    // most.
+    EXPECT_NEAR(seconds(target() / "a.txt"), 1235899990, 1);
+    EXPECT_EQ(fs::status(target() / "a.txt").permissions() & fs::perms::owner_write,
+              fs::perms::none);
+    EXPECT_NE(fs::status(target() / "docs/long.txt").permissions() & fs::perms::owner_write,
+              fs::perms::none);
+
+    // Without that field the DOS date and time are local time: 2021-06-07 08:09:10. Windows
+    // removes no read-only file.
+    fs::permissions(target() / "a.txt", fs::perms::owner_write, fs::perm_options::add);
+    fs::remove_all(target());
+    extract(extractFixture("self.zip"));
+    std::tm local{};
+    local.tm_year = 121;
+    local.tm_mon = 5;
+    local.tm_mday = 7;
+    local.tm_hour = 8;
+    local.tm_min = 9;
+    local.tm_sec = 10;
+    local.tm_isdst = -1;
+    EXPECT_NEAR(seconds(target() / "other.txt"), static_cast<long long>(std::mktime(&local)), 1);
+
+    // A folder takes its entry's time once the files in it are written: 2001-02-03 04:05:06 local.
+    extract(archiveFixture("python-utf8.zip"));
+    local = std::tm{};
+    local.tm_year = 101;
+    local.tm_mon = 1;
+    local.tm_mday = 3;
+    local.tm_hour = 4;
+    local.tm_min = 5;
+    local.tm_sec = 6;
+    local.tm_isdst = -1;
+    EXPECT_NEAR(seconds(target() / fs::u8path("日本語")),
+                static_cast<long long>(std::mktime(&local)), 1);
+}
+
+TEST_F(ExtractionTest, ARunAfterAnotherKeepsThePasswordButNotThePathsGiven) {
+    client.passwords = {fixturePassword};
+    Extraction extraction(client);
+    std::wstring archive = extractFixture("infozip-encrypted-deflated.zip");
+    EXPECT_EQ(extraction.extract(archive, archiveEntries(archive), target().wstring()).done, 3u);
+    ExtractionSummary again =
+        extraction.extract(archive, archiveEntries(archive), target().wstring());
+    EXPECT_EQ(again.skipped, 3u);
+    EXPECT_EQ(client.reports[L"a.txt"].reason, L"the file is there already");
+    EXPECT_EQ(client.passwordQuestions.size(), 1u);
+}
+
+TEST_F(ExtractionTest, ATimeNoFileSystemTakesLeavesTheFileItsWritingTime) {
+    std::wstring archive = archiveFixture("infozip-plain.zip");
+    std::vector<KAV::ExtractionEntry> entries = archiveEntries(archive);
+    for (std::int64_t seconds : {INT64_MAX / 2, INT64_MIN / 2}) {
+        for (auto& entry : entries) {
+            entry.record.hasUtcModifiedTime = true;
+            entry.record.utcModifiedTime = seconds;
+        }
+        fs::remove_all(target());
+        ExtractionSummary summary =
+            Extraction(client).extract(archive, entries, target().wstring());
+        EXPECT_TRUE(summary.stopReason.empty());
+        EXPECT_EQ(summary.failed, 0u);
+        EXPECT_EQ(contents("a.txt"), "hello world\n");
+    }
+}
+
+TEST_F(ExtractionTest, AsksForThePasswordAgainAfterAWrongOne) {
+    client.passwords = {"wrong", fixturePassword};
+    ExtractionSummary summary = extract(extractFixture("infozip-encrypted-deflated.zip"));
+    EXPECT_EQ(summary.done, 3u);
+    EXPECT_EQ(client.passwordQuestions, (std::vector<bool>{false, true}));
+    EXPECT_EQ(contents("a.txt"), "hello world\n");
+}
+
+TEST_F(ExtractionTest, AWrongPasswordWithNoOtherFailsTheEntriesAndLeavesNoFile) {
+    client.passwords = {"wrong"};
+    ExtractionSummary summary = extract(extractFixture("infozip-encrypted-stored.zip"));
+    EXPECT_EQ(summary.failed, 3u);
+    EXPECT_EQ(client.reports[L"a.txt"].reason, L"wrong password");
+    EXPECT_FALSE(fs::exists(target() / "a.txt"));
+}
+
+TEST_F(ExtractionTest, ACancelledPasswordSkipsTheEncryptedEntries) {
+    client.lastAnswer = RecordingClient::PasswordAnswer::cancel;
+    ExtractionSummary summary = extract(extractFixture("7z-zipcrypto.zip"));
+    EXPECT_EQ(summary.notTested, 3u);
+    EXPECT_EQ(client.passwordQuestions.size(), 1u);
+    EXPECT_EQ(treeBelow(target()), std::vector<std::string>{"docs"});
+}
+
+TEST_F(ExtractionTest, CancelRemovesTheEntryBeingWrittenAndKeepsThoseDone) {
+    client.progressSeen = [&](const KAV::ExtractionProgress& progress) {
+        if (progress.entriesDone == 1 && progress.bytesDone > 100000) {
+            cancel = true;
+        }
+    };
+    ExtractionSummary summary = extract(extractFixture("pieces.zip"));
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_EQ(summary.done, 1u);
+    EXPECT_EQ(treeBelow(target()), std::vector<std::string>{"first.txt"});
+    EXPECT_EQ(client.lastProgress.entryCount, 3u);
+    EXPECT_EQ(client.lastProgress.byteCount, 6u + (1u << 20) + 150000u);
+}
+
+TEST_F(ExtractionTest, TestingWritesNothingAndCountsEachOutcome) {
+    Extraction extraction(client);
+    std::wstring archive = extractFixture("damaged.zip");
+    ExtractionSummary summary = extraction.test(archive, archiveEntries(archive));
+    EXPECT_EQ(summary.done, 1u);
+    EXPECT_EQ(summary.failed, 3u);
+    EXPECT_EQ(client.reports[L"cut.txt"].reason, L"data cut short");
+    EXPECT_FALSE(fs::exists(target()));
+
+    std::wstring lzma = archiveFixture("7z-lzma.zip");
+    ExtractionSummary refused = extraction.test(lzma, archiveEntries(lzma));
+    EXPECT_EQ(refused.notTested, 1u);
+    EXPECT_EQ(refused.done, 4u);
+}
+
+TEST_F(ExtractionTest, AnEntryOnlyAForwardWalkFindsWithAnEmptyNameAndNoSizesIsReported) {
+    std::wstring archive = extractFixture("forward-walk-empty-name.zip");
+    std::vector<KAV::ExtractionEntry> entries = archiveEntries(archive);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_FALSE(entries[0].record.sizesKnown);
+    ExtractionSummary extracted = extract(archive);
+    EXPECT_EQ(extracted.skipped, 1u);
+    EXPECT_TRUE(treeBelow(target()).empty());
+    ExtractionSummary tested = Extraction(client).test(archive, entries);
+    EXPECT_EQ(tested.failed, 1u);
+    EXPECT_EQ(client.reports[L""].reason, L"data cut short");
+}
+
+#ifndef _WIN32
+
+TEST_F(ExtractionTest, LinksInsideTheTargetAreNotFollowed) {
+    fs::create_directories(target());
+    fs::create_directories(scratch.path() / "outside");
+    fs::create_directory_symlink(scratch.path() / "outside", target() / "a");
+    { std::ofstream(scratch.path() / "victim.txt") << "untouched"; }
+    fs::create_symlink(scratch.path() / "victim.txt", target() / "y");
+    client.existing = RecordingClient::ExistingFile::replace;
+    ExtractionSummary summary = extract(extractFixture("hostile.zip"));
+    EXPECT_TRUE(fs::is_empty(scratch.path() / "outside"));
+    EXPECT_EQ(client.reports[L"a/../../x"].outcome, EntryOutcome::failed);
+    EXPECT_EQ(client.reports[L"a/../../x"].reason,
+              L"folder \"a\" is a link or junction, not followed");
+    EXPECT_EQ(readFile(scratch.path() / "victim.txt"), "untouched");
+    // The link named like the entry is replaced by the file itself.
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target() / "y")));
+    EXPECT_EQ(contents("y"), "6\n");
+    EXPECT_TRUE(summary.stopReason.empty());
+}
+
+// A file size limit makes the write fail as a full disk would.
+TEST_F(ExtractionTest, AFailedWriteStopsAndRemovesTheHalfWrittenFile) {
+    struct rlimit original;
+    getrlimit(RLIMIT_FSIZE, &original);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = original;
+    small.rlim_cur = 200000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    ExtractionSummary summary = extract(extractFixture("pieces.zip"));
+    setrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_NE(summary.stopReason.find(L"cannot write deflated.bin: File too large"),
+              std::wstring::npos);
+    EXPECT_EQ(summary.failed, 1u);
+    EXPECT_EQ(treeBelow(target()), std::vector<std::string>{"first.txt"});
+}
+
+#endif
+
+} // namespace

@@ -1,0 +1,148 @@
+// Names that try to leave the target or that Windows refuses, mapped to what lands on disk.
+#include "extract/SafeNameMapper.h"
+
+#include <cstdint>
+#include <cwchar>
+#include <gtest/gtest.h>
+
+namespace {
+
+using KAV::MappedName;
+using KAV::SafeNameMapper;
+
+struct NameCase {
+    const wchar_t* name;
+    const wchar_t* path;
+    bool changed;
+};
+
+const NameCase nameCases[] = {
+    {L"plain/name.txt", L"plain/name.txt", false},
+    {L"./a/./b", L"a/b", false},
+    {L"a\\b\\c.txt", L"a/b/c.txt", false},
+    {L"../x", L"x", true},
+    {L"a/../../x", L"a/x", true},
+    {L"a/..", L"a", true},
+    {L"/etc/x", L"etc/x", true},
+    {L"C:\\x", L"x", true},
+    {L"C:x", L"x", true},
+    {L"c:/d/e", L"d/e", true},
+    {L"\\\\host\\share\\x", L"host/share/x", true},
+    {L"\\\\?\\C:\\y", L"y", true},
+    {L"//?/UNC/host/z", L"UNC/host/z", true},
+    {L"\\\\.\\PhysicalDrive0", L"PhysicalDrive0", true},
+    {L"a.txt:stream", L"a.txt_stream", true},
+    {L"a/b:c/d", L"a/b_c/d", true},
+    {L"CON", L"_CON", true},
+    {L"aux.txt", L"_aux.txt", true},
+    {L"nul.tar.gz", L"_nul.tar.gz", true},
+    {L"Com1.log", L"_Com1.log", true},
+    {L"lpt9", L"_lpt9", true},
+    {L"prn/inside.txt", L"_prn/inside.txt", true},
+    {L"con .txt", L"_con .txt", true},
+    {L"COM10", L"COM10", false},
+    {L"CONSOLE.txt", L"CONSOLE.txt", false},
+    {L"x. ", L"x__", true},
+    {L"folder./file", L"folder_/file", true},
+    {L"...", L"___", true},
+    {L"q<u>e|s?t*i\"o.txt", L"q_u_e_s_t_i_o.txt", true},
+    {L"tab\there\x1B[2J", L"tab_here_[2J", true},
+};
+
+TEST(SafeNameMapper, MapsEachNameToAPathInsideTheTarget) {
+    for (const auto& nameCase : nameCases) {
+        SafeNameMapper mapper;
+        MappedName mapped = mapper.map(nameCase.name, false);
+        EXPECT_EQ(mapped.relativePath(), nameCase.path)
+            << "for " << testing::PrintToString(nameCase.name);
+        EXPECT_EQ(!mapped.changes.empty(), nameCase.changed)
+            << "for " << testing::PrintToString(nameCase.name);
+        EXPECT_EQ(mapped.collision, MappedName::Collision::none);
+    }
+}
+
+TEST(SafeNameMapper, NamesWithNothingLeftGiveNoPath) {
+    for (const wchar_t* name : {L"", L"/", L"..", L"../..", L"C:", L"\\\\?\\", L"./"}) {
+        SafeNameMapper mapper;
+        EXPECT_TRUE(mapper.map(name, false).parts.empty()) << testing::PrintToString(name);
+    }
+}
+
+// The length of a name part as Windows counts it, in UTF-16 units.
+std::size_t utf16Length(const std::wstring& text) {
+    std::size_t units = 0;
+    for ([[maybe_unused]] wchar_t unit : text) {
+#if WCHAR_MAX > 0xFFFF
+        units += static_cast<std::uint32_t>(unit) > 0xFFFF ? 2 : 1;
+#else
+        ++units;
+#endif
+    }
+    return units;
+}
+
+TEST(SafeNameMapper, ShortensLongPartsKeepingTheirExtension) {
+    SafeNameMapper mapper;
+    MappedName withExtension = mapper.map(L"dir/" + std::wstring(300, L'p') + L".txt", false);
+    ASSERT_EQ(withExtension.parts.size(), 2u);
+    EXPECT_EQ(withExtension.parts[1], std::wstring(251, L'p') + L".txt");
+
+    MappedName without = mapper.map(std::wstring(300, L'q'), false);
+    EXPECT_EQ(without.parts[0], std::wstring(255, L'q'));
+
+    // An "extension" longer than any real one is cut like the rest.
+    MappedName longExtension = mapper.map(L"r." + std::wstring(300, L's'), false);
+    EXPECT_EQ(longExtension.parts[0], L"r." + std::wstring(253, L's'));
+    EXPECT_EQ(longExtension.changes.size(), 1u);
+}
+
+TEST(SafeNameMapper, ShortensNeverBetweenTheHalvesOfACharacter) {
+    // 200 characters beyond the basic plane: 400 UTF-16 units.
+    std::wstring smiles;
+    for (int count = 0; count < 200; ++count) {
+        smiles += L"\U0001F600";
+    }
+    SafeNameMapper mapper;
+    std::wstring part = mapper.map(smiles, false).parts.at(0);
+    EXPECT_LE(utf16Length(part), SafeNameMapper::longestPart);
+    EXPECT_GE(utf16Length(part), SafeNameMapper::longestPart - 1);
+    EXPECT_EQ(smiles.compare(0, part.size(), part), 0);
+    EXPECT_FALSE(part.back() >= 0xD800 && part.back() <= 0xDBFF);
+}
+
+TEST(SafeNameMapper, FindsFilesThatLandOnOnePath) {
+    SafeNameMapper mapper;
+    EXPECT_EQ(mapper.map(L"Docs/A.txt", false).collision, MappedName::Collision::none);
+    MappedName byCase = mapper.map(L"docs/a.TXT", false);
+    EXPECT_EQ(byCase.collision, MappedName::Collision::sameFile);
+    EXPECT_EQ(byCase.relativePath(), L"Docs/A.txt");
+
+    EXPECT_EQ(mapper.map(L"CON", false).collision, MappedName::Collision::none);
+    EXPECT_EQ(mapper.map(L"_con", false).collision, MappedName::Collision::sameFile);
+    EXPECT_EQ(mapper.map(L"dir/x:y", false).collision, MappedName::Collision::none);
+    EXPECT_EQ(mapper.map(L"DIR/X_Y", false).collision, MappedName::Collision::sameFile);
+    EXPECT_EQ(mapper.map(L"\u00C4rger", false).collision, MappedName::Collision::none);
+    EXPECT_EQ(mapper.map(L"\u00E4RGER", false).collision, MappedName::Collision::sameFile);
+    EXPECT_EQ(mapper.map(L"\u0416\u0401", false).collision, MappedName::Collision::none);
+    EXPECT_EQ(mapper.map(L"\u0436\u0451", false).collision, MappedName::Collision::sameFile);
+}
+
+TEST(SafeNameMapper, PutsFoldersThatDifferByCaseInTheFirstOne) {
+    SafeNameMapper mapper;
+    mapper.map(L"Docs/", true);
+    MappedName later = mapper.map(L"DOCS/sub/b.txt", false);
+    EXPECT_EQ(later.collision, MappedName::Collision::none);
+    EXPECT_EQ(later.relativePath(), L"Docs/sub/b.txt");
+    EXPECT_EQ(mapper.map(L"docs/", true).collision, MappedName::Collision::none);
+}
+
+TEST(SafeNameMapper, FindsAFileWhereAFolderIsOrIsNeeded) {
+    SafeNameMapper mapper;
+    mapper.map(L"f", false);
+    EXPECT_EQ(mapper.map(L"F/g.txt", false).collision, MappedName::Collision::conflict);
+    EXPECT_EQ(mapper.map(L"f/", true).collision, MappedName::Collision::conflict);
+    mapper.map(L"d/e.txt", false);
+    EXPECT_EQ(mapper.map(L"D", false).collision, MappedName::Collision::conflict);
+}
+
+} // namespace

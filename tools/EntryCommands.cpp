@@ -1,0 +1,253 @@
+#include "tools/EntryCommands.h"
+
+#include "extract/Extraction.h"
+#include "foundation/StandardOutput.h"
+#include "tools/ConsolePassword.h"
+#include "zip/ZipFileParser.h"
+#include "zip/ZipLoadError.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace ZipScan {
+
+namespace {
+
+using KAV::EntryOutcome;
+using KAV::ExtractionClient;
+using KAV::ExtractionEntry;
+using ScanEnd = KAV::ZipFileParser::ScanEnd;
+
+// Tries at a wrong password typed on the console before the entry counts as failed.
+constexpr int consolePasswordTries = 3;
+
+struct Command {
+    bool extract = false;
+    bool overwrite = false;
+    std::wstring passwordFile;
+    std::wstring archive;
+    std::wstring target;
+    std::vector<std::wstring> names;
+};
+
+// The scanner's entries, kept with their names, and how its walk ended.
+class CollectingParser : public KAV::ZipFileParser {
+public:
+    void onEntry(const KAV::ZipEntry& entry) override { entries.emplace_back(entry); }
+    void onFolder(const KAV::ZipEntry& entry) override { entries.emplace_back(entry); }
+    void onDirectoryEnd() override {}
+    void onScanEnd(ScanEnd how) override { outcome = how; }
+
+    std::vector<ExtractionEntry> entries;
+    ScanEnd outcome = ScanEnd::complete;
+};
+
+// Control characters of a name are shown as "?", so that no name can send the terminal escape
+// sequences.
+std::wstring printable(std::wstring text) {
+    for (auto& unit : text) {
+        if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0)) {
+            unit = L'?';
+        }
+    }
+    return text;
+}
+
+void writeLine(const std::wstring& line) {
+    KAV::StandardOutput::write((printable(line) + L"\n").c_str());
+}
+
+void reportError(const std::wstring& path, const std::wstring& reason) {
+    KAV::StandardOutput::writeError((L"zipscan: " + path + L": " + reason + L"\n").c_str());
+}
+
+// 12345 as "12,345".
+std::wstring grouped(std::uint64_t number) {
+    std::wstring digits = std::to_wstring(number);
+    for (std::size_t place = digits.size(); place > 3; place -= 3) {
+        digits.insert(place - 3, 1, L',');
+    }
+    return digits;
+}
+
+// Answers for zipscan: the password from the file or the console, existing files kept or
+// replaced as -o says, a line for each entry that did not simply go well.
+class ConsoleClient : public ExtractionClient {
+public:
+    explicit ConsoleClient(const Command& command) : command(command) {}
+
+    PasswordAnswer password(std::string& password, bool previousWasWrong) override {
+        if (!command.passwordFile.empty()) {
+            // The file holds one password: after a wrong one there is no other.
+            if (previousWasWrong || !readPasswordFile(command.passwordFile, password)) {
+                return PasswordAnswer::none;
+            }
+            return PasswordAnswer::given;
+        }
+        wrongTries = previousWasWrong ? wrongTries + 1 : 0;
+        if (wrongTries >= consolePasswordTries) {
+            return PasswordAnswer::none;
+        }
+        std::wstring prompt =
+            previousWasWrong ? L"Wrong password. Password for " : L"Password for ";
+        return readConsolePassword(prompt + command.archive + L": ", password)
+                   ? PasswordAnswer::given
+                   : PasswordAnswer::none;
+    }
+    ExistingFile existingFile(const ExtractionEntry&, const std::wstring&) override {
+        return command.overwrite ? ExistingFile::replace : ExistingFile::skip;
+    }
+    void onEntryDone(const ExtractionEntry& entry, const KAV::EntryReport& report) override {
+        std::wstring line = entry.name + L": ";
+        switch (report.outcome) {
+        case EntryOutcome::done:
+            if (report.notes.empty()) {
+                return;
+            }
+            line += L"written as " + report.path;
+            break;
+        case EntryOutcome::notTested:
+            line += report.reason + (command.extract ? L" (not extracted)" : L" (not tested)");
+            break;
+        default:
+            line += report.reason;
+            break;
+        }
+        for (const auto& note : report.notes) {
+            line += L"; " + note;
+        }
+        writeLine(line);
+    }
+
+private:
+    const Command& command;
+    int wrongTries = 0;
+};
+
+bool parse(const std::vector<std::wstring>& arguments, Command& command) {
+    command.extract = arguments[0] == L"-x";
+    std::size_t index = 1;
+    for (; index < arguments.size() && arguments[index].size() > 1 && arguments[index][0] == L'-';
+         ++index) {
+        if (arguments[index] == L"--") {
+            ++index;
+            break;
+        }
+        if (arguments[index] == L"-o" && command.extract) {
+            command.overwrite = true;
+        } else if (arguments[index] == L"--password-file" && index + 1 < arguments.size()) {
+            command.passwordFile = arguments[++index];
+        } else {
+            return false;
+        }
+    }
+    std::size_t positional = arguments.size() - index;
+    if (positional < 1 || (command.extract ? positional < 2 : positional != 1)) {
+        return false;
+    }
+    command.archive = arguments[index++];
+    if (command.extract) {
+        command.target = arguments[index++];
+        command.names.assign(arguments.begin() + static_cast<std::ptrdiff_t>(index),
+                             arguments.end());
+    }
+    return true;
+}
+
+bool matches(const std::wstring& name, const std::wstring& wanted) {
+    if (!wanted.empty() && wanted.back() == L'/') {
+        return name.compare(0, wanted.size(), wanted) == 0;
+    }
+    return name == wanted;
+}
+
+// The entries the names ask for, in directory order; names that match nothing are reported.
+std::vector<ExtractionEntry> selected(std::vector<ExtractionEntry>& entries,
+                                      const std::vector<std::wstring>& names, bool& allFound) {
+    allFound = true;
+    if (names.empty()) {
+        return std::move(entries);
+    }
+    std::vector<bool> found(names.size(), false);
+    std::vector<ExtractionEntry> chosen;
+    for (auto& entry : entries) {
+        bool wanted = false;
+        for (std::size_t index = 0; index < names.size(); ++index) {
+            if (matches(entry.name, names[index])) {
+                found[index] = true;
+                wanted = true;
+            }
+        }
+        if (wanted) {
+            chosen.push_back(std::move(entry));
+        }
+    }
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        if (!found[index]) {
+            writeLine(names[index] + L": not in the archive");
+            allFound = false;
+        }
+    }
+    return chosen;
+}
+
+void printSummary(const Command& command, const KAV::ExtractionSummary& summary) {
+    std::uint64_t decoded = command.extract ? summary.done : summary.done + summary.failed;
+    std::wstring line = grouped(decoded) +
+                        (command.extract ? L" entries extracted, " : L" entries tested, ") +
+                        grouped(summary.failed) + L" failed, " + grouped(summary.notTested) +
+                        (command.extract ? L" not extracted" : L" not tested");
+    if (summary.skipped > 0) {
+        line += L", " + grouped(summary.skipped) + L" skipped";
+    }
+    writeLine(line);
+}
+
+} // namespace
+
+bool isEntryCommand(const std::vector<std::wstring>& arguments) {
+    return !arguments.empty() && (arguments[0] == L"-t" || arguments[0] == L"-x");
+}
+
+int runEntryCommand(const std::vector<std::wstring>& arguments) {
+    Command command;
+    if (!parse(arguments, command)) {
+        std::fputs("usage: zipscan -t [--password-file FILE] ARCHIVE\n"
+                   "       zipscan -x [-o] [--password-file FILE] ARCHIVE DIR [NAME...]\n",
+                   stderr);
+        return exitUsage;
+    }
+    auto parser = std::make_unique<CollectingParser>();
+    try {
+        parser->load(command.archive.c_str());
+    } catch (int code) {
+        reportError(command.archive, KAV::zipLoadErrorWord(code));
+        return exitLoadFailure;
+    }
+    parser->walk();
+    bool allFound = true;
+    std::vector<ExtractionEntry> entries = selected(parser->entries, command.names, allFound);
+    ScanEnd outcome = parser->outcome;
+    parser.reset();
+
+    ConsoleClient client(command);
+    KAV::Extraction extraction(client);
+    KAV::ExtractionSummary summary =
+        command.extract ? extraction.extract(command.archive, entries, command.target)
+                        : extraction.test(command.archive, entries);
+    printSummary(command, summary);
+    std::fflush(stdout);
+    if (!summary.stopReason.empty()) {
+        reportError(command.extract ? command.target : command.archive, summary.stopReason);
+    }
+    if (outcome == ScanEnd::incomplete) {
+        reportError(command.archive, L"incomplete archive");
+    }
+    // A failed entry outweighs a cut directory: what was found was still read.
+    if (summary.failed > 0 || summary.notTested > 0 || !summary.stopReason.empty() || !allFound) {
+        return exitEntryFailed;
+    }
+    return outcome == ScanEnd::incomplete ? exitIncomplete : 0;
+}
+
+} // namespace ZipScan
