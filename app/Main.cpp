@@ -32,7 +32,7 @@ void Main(int argumentCount, wchar_t** argumentVector) {
         KAV::Application application(programName.getText(), argumentCount, argumentVector);
         KAV::Args args;
         KAV::VedUzoDizuVurere mainWindow(&application, programName.getText(), args);
-        ShowWindow(mainWindow.getHwnd(), KAV::showCommand);
+        ShowWindow(mainWindow.getHwnd(), mainWindow.startShowCommand(KAV::showCommand));
         // An archive named on the command line opens as File > Open would open it.
         if (argumentCount > 1) {
             mainWindow.openFile(argumentVector[1]);

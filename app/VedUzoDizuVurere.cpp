@@ -1,5 +1,6 @@
 #include "app/VedUzoDizuVurere.h"
 
+#include "app/ColumnLayout.h"
 #include "app/Resources.h"
 #include "app/ScanSummary.h"
 #include "foundation/Exception.h"
@@ -8,7 +9,12 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <shlwapi.h>
+#include <windowsx.h>
 
+#include <algorithm>
+#include <iterator>
+#include <cstring>
 #include <cwchar>
 #include <vector>
 
@@ -18,16 +24,36 @@ namespace {
 
 constexpr int textCapacity = 1024;
 constexpr int pathCapacity = MAX_PATH;
+constexpr int pathPart = 0;
 constexpr int summaryPart = 1;
 constexpr int summaryPartWidth = 380;
+// The summary's share of a window too narrow for both parts at their full widths, in percent.
+constexpr int narrowSummaryShare = 45;
+// The smallest window, at 96 dots per inch: the menu, a few rows and both status parts.
+constexpr int minimumWidth = 360;
+constexpr int minimumHeight = 240;
+constexpr int baseDpi = 96;
+const wchar_t windowsKey[] = L"Windows";
+// The Open dialog's choices: the archive kinds first, then every file.
+const wchar_t archiveFilter[] =
+    L"ZIP archives\0*.zip;*.jar;*.war;*.ear;*.apk;*.whl;*.nupkg;*.vsix;*.docx;*.xlsx;*.pptx;"
+    L"*.odt;*.ods;*.epub;*.exe\0All files (*.*)\0*.*\0";
+// A recent archive's path in the menu is cut in the middle to this many characters.
+constexpr UINT recentMenuLength = 64;
+const wchar_t maximizedValue[] = L"Maximized";
 // A restored window smaller than this in either direction is taken for a damaged placement.
 constexpr int smallestRestoredSide = 100;
 
 const ListViewColumn entryColumns[] = {
     {L"Filename", LVCFMT_LEFT, 440},    {L"Enc", LVCFMT_CENTER, 50},
-    {L"LastModifed", LVCFMT_LEFT, 110}, {L"Type", LVCFMT_LEFT, 120},
+    {L"LastModified", LVCFMT_LEFT, 110}, {L"Type", LVCFMT_LEFT, 120},
     {L"Size", LVCFMT_RIGHT, 90},        {L"Packed", LVCFMT_RIGHT, 90},
+    {L"Method", LVCFMT_LEFT, 80},       {L"Ratio", LVCFMT_RIGHT, 50},
+    {L"CRC", LVCFMT_LEFT, 76},
 };
+constexpr int columnCount = sizeof entryColumns / sizeof entryColumns[0];
+// Which columns a first start hides.
+constexpr int hiddenAtFirst[columnCount] = {0, 0, 0, 0, 0, 0, 0, 0, 1};
 
 Args& withBackground(Args& args) {
     args.set(Key::background, COLOR_BTNFACE + 1);
@@ -42,6 +68,36 @@ void waitAnsweringSends(HANDLE thread) {
         MSG message;
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
+}
+
+// The focused window when it is an edit box, whose own copy and select-all the shortcuts keep.
+HWND focusedEdit() {
+    HWND focus = GetFocus();
+    wchar_t className[16] = {};
+    GetClassNameW(focus, className, 16);
+    return focus != nullptr && lstrcmpiW(className, L"Edit") == 0 ? focus : nullptr;
+}
+
+// Replaces the clipboard's contents by the text; false when the clipboard could not be had.
+bool putOnClipboard(HWND owner, const std::wstring& text) {
+    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (memory == nullptr) {
+        return false;
+    }
+    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    if (!OpenClipboard(owner)) {
+        GlobalFree(memory);
+        return false;
+    }
+    EmptyClipboard();
+    const bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    if (!placed) {
+        GlobalFree(memory);
+    }
+    CloseClipboard();
+    return placed;
 }
 
 bool onSomeMonitor(const RECT& rect) {
@@ -59,10 +115,15 @@ VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name
     statusBar.create(this, nullptr, noArgs);
     Args openMode;
     openMode.set(Key::accessMode, 0);
+    openMode.set(Key::filter, reinterpret_cast<ArgValue>(archiveFilter));
     fileDialog.create(this, nullptr, openMode);
     versionDialog.create(this);
+    propertiesPopup.create(this, L"Properties");
     addCommands();
     restorePlacement();
+    restoreColumns();
+    recent.load(profile);
+    showRecent();
 }
 
 VedUzoDizuVurere::~VedUzoDizuVurere() {
@@ -78,7 +139,13 @@ void VedUzoDizuVurere::createList() {
     SendMessageW(listView.getHwnd(), LVM_SETIMAGELIST, LVSIL_SMALL,
                  reinterpret_cast<LPARAM>(imageList.getHandle()));
     listView.setColumns(entryColumns, EntryTable::columnCount);
+    // A click anywhere on a row selects it, as in the shell's details view; headers can be
+    // dragged into another order.
+    constexpr DWORD extendedStyle = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP;
+    SendMessageW(listView.getHwnd(), LVM_SETEXTENDEDLISTVIEWSTYLE, extendedStyle, extendedStyle);
     entryList.attach(&listView);
+    // The list has the focus the first time the window is activated.
+    focusedChild = listView.getHwnd();
 }
 
 void VedUzoDizuVurere::addCommands() {
@@ -88,11 +155,33 @@ void VedUzoDizuVurere::addCommands() {
                   callbackHandler(&VedUzoDizuVurere::onExit));
     callbacks.add(Key::menuCallback, IDM_HELP_VERSION, this,
                   callbackHandler(&VedUzoDizuVurere::onVersion));
+    callbacks.add(Key::menuCallback, IDM_FILE_PROPERTIES, this,
+                  callbackHandler(&VedUzoDizuVurere::onProperties));
+    callbacks.add(Key::menuCallback, IDM_FILE_RELOAD, this,
+                  callbackHandler(&VedUzoDizuVurere::onReload));
+    callbacks.add(Key::menuCallback, IDM_EDIT_COPY, this,
+                  callbackHandler(&VedUzoDizuVurere::onCopy));
+    callbacks.add(Key::menuCallback, IDM_EDIT_SELECT_ALL, this,
+                  callbackHandler(&VedUzoDizuVurere::onSelectAll));
+    for (std::size_t index = 0; index < RecentArchives::capacity; ++index) {
+        callbacks.add(Key::menuCallback, IDM_RECENT_FIRST + index, this,
+                      callbackHandler(&VedUzoDizuVurere::onRecent), static_cast<std::intptr_t>(index));
+    }
     handlers.add(WM_SIZE, this, eventHandler(&VedUzoDizuVurere::onSize));
     handlers.add(WM_CLOSE, this, eventHandler(&VedUzoDizuVurere::onClose));
     handlers.add(WM_OLE_DROP_FILES, this, eventHandler(&VedUzoDizuVurere::onDropFiles));
     handlers.add(WM_DROPFILES, this, eventHandler(&VedUzoDizuVurere::onShellDropFiles));
     handlers.add(WM_ENTRY_SCAN_END, this, eventHandler(&VedUzoDizuVurere::onScanEnd));
+    handlers.add(WM_GETMINMAXINFO, this, eventHandler(&VedUzoDizuVurere::onGetMinMaxInfo));
+    handlers.add(WM_CONTEXTMENU, this, eventHandler(&VedUzoDizuVurere::onContextMenu));
+}
+
+int VedUzoDizuVurere::dpi() const {
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    static const auto dpiForWindow = reinterpret_cast<DpiForWindow>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT answer = dpiForWindow != nullptr ? dpiForWindow(hwnd) : 0;
+    return answer != 0 ? static_cast<int>(answer) : baseDpi;
 }
 
 KavZipFileParser* VedUzoDizuVurere::makeScanner() {
@@ -100,26 +189,30 @@ KavZipFileParser* VedUzoDizuVurere::makeScanner() {
 }
 
 void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
+    // The new file is loaded first: one that fails leaves the shown archive as it was.
     int failure = 0;
-    // The scan before runs on while the archive loads: stopping it answers other threads' sends,
-    // and the path is to show as soon as the window answers again.
     KavZipFileParser* scanner = loadScanner(fileName, failure);
     if (scanner == nullptr) {
-        stopScan();
-        entryList.clear();
-        showSummary(L"");
         showOpenFailure(fileName, zipLoadErrorWord(failure), zipLoadErrorAdvice(failure));
         return;
     }
+    recent.add(fileName);
+    recent.save(profile);
+    showRecent();
     wchar_t title[textCapacity];
     std::swprintf(title, textCapacity, L"%ls - %ls", fileName, programName);
     SetWindowTextW(hwnd, title);
-    SetWindowTextW(statusBar.getHwnd(), fileName);
+    shownPath = fileName;
+    showPath();
     showSummary(L"");
-    // Painted now, not once the old scan has stopped and its rows are freed.
+    // Painted now, before the old scan is stopped and its rows freed, which takes a while when
+    // they are many.
     UpdateWindow(statusBar.getHwnd());
     stopScan();
     entryList.clear();
+    facts = std::make_shared<ArchiveFacts>();
+    scanner->reportFactsTo(facts);
+    scanState = ScanState::running;
     scanThreadId = scanner->getThreadId();
     scanSerial = scanner->getSerial();
     entryList.follow(scanSerial);
@@ -132,7 +225,8 @@ KavZipFileParser* VedUzoDizuVurere::loadScanner(const wchar_t* fileName, int& fa
     try {
         scanner = makeScanner();
     } catch (const Exception&) {
-        failure = zipNoFileName;
+        // No load code: the failure is shown as "Unknown".
+        failure = 0;
         return nullptr;
     }
     try {
@@ -199,14 +293,93 @@ void VedUzoDizuVurere::onVersion(Action& action) {
     versionDialog.popup(action);
 }
 
+void VedUzoDizuVurere::onRecent(Action& action) {
+    const auto index = static_cast<std::size_t>(action.data);
+    if (index >= recent.paths().size()) {
+        return;
+    }
+    const std::wstring path = recent.paths()[index];
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        recent.remove(path);
+        recent.save(profile);
+        showRecent();
+        const std::wstring text =
+            L"The archive is no longer there and leaves the recent archives:\r\n" + path;
+        showMessageBox(programName, text.c_str(), MB_ICONWARNING);
+        return;
+    }
+    openFile(path.c_str());
+}
+
+void VedUzoDizuVurere::showRecent() {
+    const HMENU file = GetSubMenu(GetMenu(hwnd), 0);
+    for (std::size_t index = 0; index < RecentArchives::capacity; ++index) {
+        DeleteMenu(file, IDM_RECENT_FIRST + index, MF_BYCOMMAND);
+    }
+    DeleteMenu(file, IDM_RECENT_SEPARATOR, MF_BYCOMMAND);
+    const std::vector<std::wstring>& paths = recent.paths();
+    for (std::size_t index = 0; index < paths.size(); ++index) {
+        wchar_t shortened[MAX_PATH] = {};
+        if (!PathCompactPathExW(shortened, paths[index].c_str(), recentMenuLength, 0)) {
+            paths[index].copy(shortened, recentMenuLength);
+        }
+        // "&1 path", with each "&" of the path doubled so that it shows as itself.
+        std::wstring text = L"&" + std::to_wstring(index + 1) + L" ";
+        for (const wchar_t* cursor = shortened; *cursor != L'\0'; ++cursor) {
+            text += *cursor == L'&' ? L"&&" : std::wstring(1, *cursor);
+        }
+        InsertMenuW(file, IDM_FILE_EXIT, MF_BYCOMMAND | MF_STRING, IDM_RECENT_FIRST + index,
+                    text.c_str());
+    }
+    if (!paths.empty()) {
+        InsertMenuW(file, IDM_FILE_EXIT, MF_BYCOMMAND | MF_SEPARATOR, IDM_RECENT_SEPARATOR, nullptr);
+    }
+}
+
+void VedUzoDizuVurere::onProperties(Action& action) {
+    if (shownPath.empty()) {
+        return;
+    }
+    propertiesPopup.setText(
+        archiveProperties(shownPath, entryList.getTable(), *facts, scanState).c_str());
+    propertiesPopup.popup(action);
+}
+
+void VedUzoDizuVurere::onReload(Action&) {
+    if (!shownPath.empty()) {
+        const std::wstring path = shownPath;
+        openFile(path.c_str());
+    }
+}
+
+void VedUzoDizuVurere::onCopy(Action&) {
+    if (HWND edit = focusedEdit()) {
+        SendMessageW(edit, WM_COPY, 0, 0);
+        return;
+    }
+    if (entryList.getTable().getSelectedCount() > 0) {
+        putOnClipboard(hwnd, entryList.selectedRowsText());
+    }
+}
+
+void VedUzoDizuVurere::onSelectAll(Action&) {
+    if (HWND edit = focusedEdit()) {
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        return;
+    }
+    LVITEMW state{};
+    state.state = state.stateMask = LVIS_SELECTED;
+    SendMessageW(listView.getHwnd(), LVM_SETITEMSTATE, -1, reinterpret_cast<LPARAM>(&state));
+}
+
 LRESULT VedUzoDizuVurere::onSize(Event& event) {
     HWND bar = statusBar.getHwnd();
     SendMessageW(bar, WM_SIZE, event.wParam, event.lParam);
     RECT barRect{};
     GetWindowRect(bar, &barRect);
     const int width = barRect.right - barRect.left;
-    const int parts[] = {width > summaryPartWidth ? width - summaryPartWidth : width / 2, -1};
-    SendMessageW(bar, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+    setStatusParts(width);
+    showPath();
     listView.setGeometry(0, 0, width, HIWORD(event.lParam) - (barRect.bottom - barRect.top), TRUE);
     return 0;
 }
@@ -258,11 +431,48 @@ LRESULT VedUzoDizuVurere::onScanEnd(Event& event) {
     const auto how = static_cast<ZipFileParser::ScanEnd>(event.wParam);
     if (static_cast<unsigned>(event.lParam) == scanSerial &&
         how != ZipFileParser::ScanEnd::stopped) {
+        scanState = how == ZipFileParser::ScanEnd::incomplete ? ScanState::incomplete
+                                                               : ScanState::complete;
         const EntryTable& table = entryList.getTable();
         showSummary(scanSummary(table.getFileCount(), table.getFolderCount(), table.getTotalSize(),
                                 how == ZipFileParser::ScanEnd::incomplete)
                         .c_str());
     }
+    return 0;
+}
+
+void VedUzoDizuVurere::setStatusParts(int width) {
+    const int summaryWidth = std::min(summaryPartWidth, width * narrowSummaryShare / 100);
+    const int parts[] = {width - summaryWidth, -1};
+    SendMessageW(statusBar.getHwnd(), SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+}
+
+void VedUzoDizuVurere::showPath() {
+    const HWND bar = statusBar.getHwnd();
+    RECT part{};
+    SendMessageW(bar, SB_GETRECT, pathPart, reinterpret_cast<LPARAM>(&part));
+    // PathCompactPathW works in a path buffer; a longer path is shown as it is.
+    wchar_t text[MAX_PATH];
+    if (shownPath.size() < MAX_PATH) {
+        shownPath.copy(text, shownPath.size());
+        text[shownPath.size()] = L'\0';
+        HDC dc = GetDC(bar);
+        HGDIOBJ previous =
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(bar, WM_GETFONT, 0, 0)));
+        // The part's borders and the text's margins take about two edges on each side.
+        const int margins = 4 * GetSystemMetrics(SM_CXEDGE);
+        PathCompactPathW(dc, text, static_cast<UINT>(std::max(0L, part.right - part.left - margins)));
+        SelectObject(dc, previous);
+        ReleaseDC(bar, dc);
+    }
+    SendMessageW(bar, SB_SETTEXTW, pathPart,
+                 reinterpret_cast<LPARAM>(shownPath.size() < MAX_PATH ? text : shownPath.c_str()));
+}
+
+LRESULT VedUzoDizuVurere::onGetMinMaxInfo(Event& event) {
+    auto* limits = reinterpret_cast<MINMAXINFO*>(event.lParam);
+    limits->ptMinTrackSize.x = MulDiv(minimumWidth, dpi(), baseDpi);
+    limits->ptMinTrackSize.y = MulDiv(minimumHeight, dpi(), baseDpi);
     return 0;
 }
 
@@ -275,6 +485,139 @@ void VedUzoDizuVurere::savePlacement() {
     placement.length = sizeof placement;
     GetWindowPlacement(hwnd, &placement);
     profile.saveGeometry(&placement.rcNormalPosition);
+    profile.setValue(windowsKey, maximizedValue, IsZoomed(hwnd) ? L"1" : L"0");
+    ColumnLayout layout;
+    layout.read(listView.getHwnd(), columnCount, dpi());
+    layout.hidden.assign(columnCount, 0);
+    for (int column = 0; column < columnCount; ++column) {
+        if (columnHidden[column]) {
+            layout.widths[column] = MulDiv(hiddenWidths[column], baseDpi, dpi());
+            layout.hidden[column] = 1;
+        }
+    }
+    layout.sortColumn = entryList.getTable().getSortColumn();
+    layout.descending = entryList.getTable().isDescending();
+    layout.save(profile);
+}
+
+int VedUzoDizuVurere::startShowCommand(int requested) {
+    wchar_t maximized[4] = {};
+    const bool normal = requested == SW_SHOWNORMAL || requested == SW_SHOWDEFAULT;
+    return normal && profile.getValue(windowsKey, maximizedValue, maximized, 4) &&
+                   std::wcscmp(maximized, L"1") == 0
+               ? SW_SHOWMAXIMIZED
+               : requested;
+}
+
+void VedUzoDizuVurere::restoreColumns() {
+    ColumnLayout layout;
+    if (layout.loadColumns(profile, columnCount)) {
+        layout.apply(listView.getHwnd(), dpi());
+    } else {
+        fitColumns();
+    }
+    if (layout.loadSort(profile, columnCount)) {
+        entryList.sortBy(layout.sortColumn, layout.descending);
+    }
+    columnHidden.assign(columnCount, false);
+    hiddenWidths.assign(columnCount, 0);
+    if (!layout.loadHidden(profile, columnCount)) {
+        layout.hidden.assign(std::begin(hiddenAtFirst), std::end(hiddenAtFirst));
+    }
+    for (int column = 0; column < columnCount; ++column) {
+        if (layout.hidden[column] != 0) {
+            showColumn(column, false);
+        }
+    }
+}
+
+void VedUzoDizuVurere::showColumn(int column, bool shown) {
+    if (column <= 0 || column >= columnCount || shown == isColumnShown(column)) {
+        return;
+    }
+    const HWND list = listView.getHwnd();
+    if (shown) {
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, hiddenWidths[column]);
+    } else {
+        hiddenWidths[column] = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, 0);
+    }
+    columnHidden[column] = !shown;
+}
+
+HMENU VedUzoDizuVurere::makeColumnMenu() const {
+    HMENU menu = CreatePopupMenu();
+    for (int column = 0; column < columnCount; ++column) {
+        const UINT state = (isColumnShown(column) ? MF_CHECKED : MF_UNCHECKED) |
+                           (column == 0 ? MF_GRAYED : MF_ENABLED);
+        // Each title's first letter is its mnemonic; no two columns share one.
+        const std::wstring title = std::wstring(L"&") + entryColumns[column].text;
+        AppendMenuW(menu, MF_STRING | state, IDM_COLUMN_FIRST + column, title.c_str());
+    }
+    return menu;
+}
+
+HMENU VedUzoDizuVurere::makeRowMenu() const {
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, IDM_ROW_OPEN, L"Open(&O)");
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, IDM_ROW_EXTRACT, L"Extract(&E)...");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, IDM_EDIT_COPY, L"Copy(&C)\tCtrl+C");
+    AppendMenuW(menu, MF_STRING, IDM_EDIT_SELECT_ALL, L"Select All(&A)\tCtrl+A");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, IDM_FILE_PROPERTIES, L"Properties(&R)\tAlt+Enter");
+    return menu;
+}
+
+LRESULT VedUzoDizuVurere::onContextMenu(Event& event) {
+    const HWND list = listView.getHwnd();
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    POINT point{GET_X_LPARAM(event.lParam), GET_Y_LPARAM(event.lParam)};
+    // From the keyboard (Shift+F10, the menu key) the menu opens at the focused row.
+    if (point.x == -1 && point.y == -1) {
+        RECT row{};
+        row.left = LVIR_BOUNDS;
+        const int focused = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
+        SendMessageW(list, LVM_GETITEMRECT, std::max(focused, 0), reinterpret_cast<LPARAM>(&row));
+        point = {row.left, row.bottom};
+        ClientToScreen(list, &point);
+    }
+    RECT headerRect{};
+    GetWindowRect(header, &headerRect);
+    const bool onHeader = PtInRect(&headerRect, point) != 0;
+    if (!onHeader && reinterpret_cast<HWND>(event.wParam) != list) {
+        return defaultProc(event);
+    }
+    HMENU menu = onHeader ? makeColumnMenu() : makeRowMenu();
+    const UINT command =
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, 0, hwnd, nullptr);
+    DestroyMenu(menu);
+    if (command >= IDM_COLUMN_FIRST && command < IDM_COLUMN_FIRST + columnCount) {
+        const int column = static_cast<int>(command) - IDM_COLUMN_FIRST;
+        showColumn(column, !isColumnShown(column));
+    } else if (command != 0) {
+        SendMessageW(hwnd, WM_COMMAND, command, 0);
+    }
+    return 0;
+}
+
+void VedUzoDizuVurere::fitColumns() {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    // The list's own edges and a vertical scroll bar take their part of the window's width.
+    const int available = client.right - 4 * GetSystemMetrics(SM_CXEDGE) -
+                          GetSystemMetrics(SM_CXVSCROLL);
+    // The columns a first start shows share the width.
+    int total = 0;
+    for (int column = 0; column < columnCount; ++column) {
+        total += hiddenAtFirst[column] != 0 ? 0 : entryColumns[column].width;
+    }
+    const int scaledTotal = MulDiv(total, dpi(), baseDpi);
+    const int target = std::min(scaledTotal, std::max(available, 0));
+    for (int column = 0; column < columnCount; ++column) {
+        SendMessageW(listView.getHwnd(), LVM_SETCOLUMNWIDTH, column,
+                     MulDiv(entryColumns[column].width, target, total));
+    }
 }
 
 void VedUzoDizuVurere::restorePlacement() {

@@ -2,6 +2,9 @@
 // scan per opened archive, and the window's placement kept in the registry.
 #pragma once
 
+#include "app/ArchiveProperties.h"
+#include "app/RecentArchives.h"
+#include "dialogs/TextPopup.h"
 #include "controls/ListView.h"
 #include "controls/StatusBar.h"
 #include "dialogs/FileDialog.h"
@@ -10,6 +13,10 @@
 #include "frame/ApplicationView.h"
 #include "entries/EntryList.h"
 #include "entries/SystemImageList.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace KAV {
 
@@ -30,17 +37,44 @@ public:
     void onFileOpen(Action& action);
     void onExit(Action& action);
     void onVersion(Action& action);
+    // Opens a recent archive, or says it is gone and takes it off the list.
+    void onRecent(Action& action);
+    // Shows the archive's properties.
+    void onProperties(Action& action);
+    // Opens the shown archive again.
+    void onReload(Action& action);
+    // Puts the selected rows on the clipboard as text; in an edit box, its selected text.
+    void onCopy(Action& action);
+    // Selects every row; in an edit box, all of its text.
+    void onSelectAll(Action& action);
     LRESULT onSize(Event& event) override;
     LRESULT onClose(Event& event);
     LRESULT onDestroy(Event& event) override;
     LRESULT onDropFiles(Event& event);
     LRESULT onShellDropFiles(Event& event);
     LRESULT onScanEnd(Event& event);
+    LRESULT onGetMinMaxInfo(Event& event);
+    // The header's menu of columns to show or hide, or the rows' menu.
+    LRESULT onContextMenu(Event& event);
+    // The menus a right click shows: a check mark for each shown column; the rows' commands,
+    // Open and Extract grey until the program can take entries out. The caller
+    // destroys the menu.
+    HMENU makeColumnMenu() const;
+    HMENU makeRowMenu() const;
+    // Shows or hides the column; the name column is always shown.
+    void showColumn(int column, bool shown);
+    bool isColumnShown(int column) const { return !columnHidden[column]; }
 
+    // Stores the window's placement and maximised state and the list's columns and sort.
     void savePlacement();
     void restorePlacement();
+    // The show command for the first showing: maximised when the window was left so and the
+    // program was started to show normally.
+    int startShowCommand(int requested);
 
     ListView& getListView() { return listView; }
+    FileDialog& getFileDialog() { return fileDialog; }
+    TextPopup& getPropertiesPopup() { return propertiesPopup; }
     StatusBar& getArchiveStatusBar() { return statusBar; }
     const EntryList& getEntryList() const { return entryList; }
     DWORD getScanThreadId() const { return scanThreadId; }
@@ -48,6 +82,8 @@ public:
     IDropTarget* getDropTarget() { return &dropTarget; }
 
 protected:
+    // The window's dots per inch: GetDpiForWindow where the system has it, else 96.
+    int dpi() const;
     // The scanner for the next archive; throws InvalidHandleException when its thread cannot
     // be made.
     virtual KavZipFileParser* makeScanner();
@@ -67,6 +103,15 @@ private:
     // a path buffer is refused, never cut.
     void openDropped(HDROP drop);
     void showSummary(const wchar_t* text);
+    // The columns and sort the profile holds; on a first start, columns that fit the window.
+    void restoreColumns();
+    void fitColumns();
+    // The archive's path in the status bar, shortened in the middle to fit its part.
+    void showPath();
+    // The recent archives in the File menu, numbered from 1, above Exit.
+    void showRecent();
+    // Splits the status bar between the path and the summary for the window's width.
+    void setStatusParts(int width);
 
     ListView listView;
     SystemImageList imageList;
@@ -78,6 +123,16 @@ private:
     FileVersionDialog versionDialog;
     CDropTarget dropTarget;
     EntryList entryList;
+    RecentArchives recent;
+    TextPopup propertiesPopup;
+    // The shown archive's facts, written by its scan when it ends, and how it ended.
+    std::shared_ptr<ArchiveFacts> facts = std::make_shared<ArchiveFacts>();
+    ScanState scanState = ScanState::running;
+    // Which columns are hidden, and the widths they get back when shown.
+    std::vector<bool> columnHidden;
+    std::vector<int> hiddenWidths;
+    // The shown archive's full path, which the status bar shows shortened.
+    std::wstring shownPath;
     // Kept to wait for the newest scan's end.
     HANDLE scanThread = nullptr;
 };

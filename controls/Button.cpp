@@ -39,6 +39,10 @@ ArgKey Button::getDefaultCallbackName() {
     return Key::activateCallback;
 }
 
+ArgKey Button::findCallbackName(Event& event) {
+    return event.message == WM_NOTIFY ? nullptr : Primitive::findCallbackName(event);
+}
+
 int fitToText(View* view, const wchar_t* text) {
     HWND window = view->getHwnd();
     if (text == nullptr || text[0] == L'\0' || window == nullptr) {

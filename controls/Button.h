@@ -18,6 +18,9 @@ public:
     bool create(View* parent, const wchar_t* name, Args& args) override;
     const CallbackTableRow* getCallbackTable(int& count) override;
     ArgKey getDefaultCallbackName() override;
+    // The table's name for a WM_COMMAND code; none for a WM_NOTIFY, which a themed button sends
+    // for its custom draw and which is never a click.
+    ArgKey findCallbackName(Event& event) override;
 };
 
 // Keeps the view's position and gives it the width of `text` in the view's font plus twice the

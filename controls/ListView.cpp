@@ -32,6 +32,8 @@ const CallbackTableRow ListView::callbackTable[] = {
     {Key::getDispInfoCallback, code(LVN_GETDISPINFOW)},
     {Key::setDispInfoCallback, code(LVN_SETDISPINFOW)},
     {Key::keyDownCallback, code(LVN_KEYDOWN)},
+    {Key::stateRangeChangedCallback, code(LVN_ODSTATECHANGED)},
+    {Key::findItemCallback, code(LVN_ODFINDITEMW)},
 };
 const int ListView::callbackTableCount = sizeof(callbackTable) / sizeof(callbackTable[0]);
 

@@ -3,6 +3,7 @@
 #include "controls/ListView.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace KAV {
@@ -33,6 +34,10 @@ bool EntryList::attach(ListView* list) {
     parent->getHandlers().add(WM_ENTRY_ROWS, this, eventHandler(&EntryList::onEntryRows));
     list->addCallback(Key::getDispInfoCallback, this, callbackHandler(&EntryList::getDispInfo), 0);
     list->addCallback(Key::columnClickCallback, this, callbackHandler(&EntryList::columnClick), 0);
+    list->addCallback(Key::findItemCallback, this, callbackHandler(&EntryList::findItem), 0);
+    list->addCallback(Key::itemChangedCallback, this, callbackHandler(&EntryList::itemChanged), 0);
+    list->addCallback(Key::stateRangeChangedCallback, this,
+                      callbackHandler(&EntryList::stateRangeChanged), 0);
     return true;
 }
 
@@ -42,8 +47,16 @@ void EntryList::clear() {
         SendMessageW(listView->getHwnd(), LVM_DELETEALLITEMS, 0, 0);
         shownCount = 0;
     }
+    const int column = table.getSortColumn();
+    const bool descending = table.isDescending();
     table.clear();
-    clickedColumn = -1;
+    table.sortBy(column, descending);
+    refresh();
+}
+
+void EntryList::sortBy(int column, bool descending) {
+    clickedColumn = column;
+    table.sortBy(column, descending);
     showSortArrow();
     refresh();
 }
@@ -62,6 +75,7 @@ void EntryList::refresh() {
         shownCount = table.size();
     }
     lastRefresh = GetTickCount();
+    applySelection();
     std::vector<int> inView = rowsInView();
     if (inView != shownInView) {
         InvalidateRect(list, nullptr, FALSE);
@@ -100,6 +114,9 @@ void EntryList::takeRows() {
     if (table.size() != shownCount &&
         (firstRows || delivery.end || GetTickCount() - lastRefresh >= refreshMilliseconds)) {
         refresh();
+    } else if (!delivery.batches.empty()) {
+        // New rows moved the others: the selection goes with its entries.
+        applySelection();
     }
     // The mailbox announces the next rows itself only when this is the window's last look.
     const bool lookAgain = unshown || !delivery.empty();
@@ -132,11 +149,109 @@ void EntryList::getDispInfo(Action& action) {
 void EntryList::columnClick(Action& action) {
     const int column = reinterpret_cast<NMLISTVIEW*>(action.event->lParam)->iSubItem;
     // A second click on the same column reverses its order; any other starts ascending.
-    const bool descending = column == clickedColumn && !table.isDescending();
-    clickedColumn = column;
-    table.sortBy(column, descending);
-    showSortArrow();
-    refresh();
+    sortBy(column, column == clickedColumn && !table.isDescending());
+}
+
+void EntryList::findItem(Action& action) {
+    const auto* find = reinterpret_cast<NMLVFINDITEMW*>(action.event->lParam);
+    action.result = -1;
+    if ((find->lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) != 0 && find->lvfi.psz != nullptr &&
+        shownCount > 0) {
+        const int found = table.findPrefix(find->iStart, find->lvfi.psz);
+        action.result = found < shownCount ? found : -1;
+    }
+}
+
+std::wstring EntryList::selectedRowsText() const {
+    const HWND list = listView->getHwnd();
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const int count = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    std::vector<int> order(count);
+    SendMessageW(list, LVM_GETCOLUMNORDERARRAY, count, reinterpret_cast<LPARAM>(order.data()));
+    std::vector<int> shown;
+    for (int column : order) {
+        if (SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0) > 0) {
+            shown.push_back(column);
+        }
+    }
+    constexpr int cellCapacity = 1024;
+    wchar_t cell[cellCapacity];
+    std::wstring text;
+    for (int column : shown) {
+        LVCOLUMNW title{};
+        title.mask = LVCF_TEXT;
+        title.pszText = cell;
+        title.cchTextMax = cellCapacity;
+        cell[0] = L'\0';
+        SendMessageW(list, LVM_GETCOLUMNW, column, reinterpret_cast<LPARAM>(&title));
+        text += (column == shown.front() ? L"" : L"\t") + std::wstring(cell);
+    }
+    text += L"\r\n";
+    for (int position = 0; position < shownCount; ++position) {
+        if (!table.isSelected(position)) {
+            continue;
+        }
+        for (int column : shown) {
+            table.cellText(position, column, cell, cellCapacity);
+            text += (column == shown.front() ? L"" : L"\t") + std::wstring(cell);
+        }
+        text += L"\r\n";
+    }
+    return text;
+}
+
+void EntryList::itemChanged(Action& action) {
+    const auto* change = reinterpret_cast<NMLISTVIEW*>(action.event->lParam);
+    if (applying || (change->uChanged & LVIF_STATE) == 0) {
+        return;
+    }
+    const UINT changed = change->uNewState ^ change->uOldState;
+    if ((changed & LVIS_SELECTED) != 0) {
+        table.select(change->iItem, change->iItem, (change->uNewState & LVIS_SELECTED) != 0);
+    }
+    if ((change->uNewState & LVIS_FOCUSED) != 0 && change->iItem >= 0) {
+        table.focus(change->iItem);
+    } else if ((changed & LVIS_FOCUSED) != 0 && table.focusedPosition() == change->iItem) {
+        table.focus(-1);
+    }
+}
+
+void EntryList::stateRangeChanged(Action& action) {
+    const auto* change = reinterpret_cast<NMLVODSTATECHANGE*>(action.event->lParam);
+    if (!applying && ((change->uNewState ^ change->uOldState) & LVIS_SELECTED) != 0) {
+        table.select(change->iFrom, change->iTo, (change->uNewState & LVIS_SELECTED) != 0);
+    }
+}
+
+void EntryList::applySelection() {
+    const int focused = table.focusedPosition();
+    if (table.getSelectedCount() == 0 && focused < 0) {
+        return;
+    }
+    const HWND list = listView->getHwnd();
+    applying = true;
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED;
+    SendMessageW(list, LVM_SETITEMSTATE, -1, reinterpret_cast<LPARAM>(&state));
+    // Mostly selected: all at once, then the few that are not.
+    const bool mostly = table.getSelectedCount() > table.size() / 2;
+    if (mostly) {
+        state.state = LVIS_SELECTED;
+        SendMessageW(list, LVM_SETITEMSTATE, -1, reinterpret_cast<LPARAM>(&state));
+    }
+    state.state = mostly ? 0 : LVIS_SELECTED;
+    for (int position = 0; position < shownCount; ++position) {
+        if (table.isSelected(position) != mostly) {
+            SendMessageW(list, LVM_SETITEMSTATE, position, reinterpret_cast<LPARAM>(&state));
+        }
+    }
+    if (focused >= 0 && focused < shownCount) {
+        state.state = state.stateMask = LVIS_FOCUSED;
+        SendMessageW(list, LVM_SETITEMSTATE, focused, reinterpret_cast<LPARAM>(&state));
+        SendMessageW(list, LVM_SETSELECTIONMARK, 0, focused);
+        SendMessageW(list, LVM_ENSUREVISIBLE, focused, FALSE);
+    }
+    applying = false;
 }
 
 void EntryList::showSortArrow() {

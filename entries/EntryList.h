@@ -43,14 +43,20 @@ public:
     // "columnClickCallback". False when the list has no parent. Must outlive the parent's
     // window, which keeps the registrations.
     bool attach(ListView* list);
-    // No rows, ordered by name, without a sort arrow, nothing selected.
+    // No rows, nothing selected; the order and its header arrow stay for the next rows.
     void clear();
+    // Orders the rows by the column, in the direction given, and marks its header.
+    void sortBy(int column, bool descending);
     // Takes rows only from the scan with this serial number from now on; rows waiting from any
     // other are freed. Once that scan's last rows are in, sends WM_ENTRY_SCAN_END to the list's
     // parent with the ZipFileParser::ScanEnd value and the serial number.
     void follow(unsigned serial);
     // Tells the list how many rows there are; redraws the rows in view if they changed.
     void refresh();
+
+    // The selected rows, top to bottom, as lines of tab-separated cells under a line of the
+    // column titles: the columns shown, in the order shown. Lines end with CR LF.
+    std::wstring selectedRowsText() const;
 
     // Where scans leave their rows; null before attach.
     const std::shared_ptr<EntryRowMailbox>& getMailbox() const { return mailbox; }
@@ -66,6 +72,14 @@ private:
     std::vector<int> rowsInView() const;
     void getDispInfo(Action& action);
     void columnClick(Action& action);
+    // Typing in the list: the next name that begins with the typed letters.
+    void findItem(Action& action);
+    // Keep the table's selection and focus as the list changes them.
+    void itemChanged(Action& action);
+    void stateRangeChanged(Action& action);
+    // Shows the table's selection and focus at the entries' current positions, as far as the
+    // list's row count reaches, and keeps the focused row in view.
+    void applySelection();
     // Marks the clicked column's header with the order's arrow and clears the others.
     void showSortArrow();
 
@@ -78,7 +92,9 @@ private:
     DWORD lastRefresh = 0;
     std::vector<int> shownInView;
     bool looking = false;
-    // The column last clicked since the last clear, or -1.
+    // True while applySelection changes the list, whose notifications then say nothing new.
+    bool applying = false;
+    // The column whose header shows the order's arrow, or -1 before any sort.
     int clickedColumn = -1;
 };
 

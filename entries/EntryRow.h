@@ -2,6 +2,8 @@
 // that shows them about rows and the scan's end.
 #pragma once
 
+#include "zip/ZipEntry.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -35,9 +37,12 @@ struct EntryRow {
     std::uint64_t compressedSize = 0;
     // The date as the number YYYYMMDDhhmm, so that dates sort by time.
     std::uint64_t time = 0;
+    std::uint32_t crc32 = 0;
     int iconIndex = 0;
     // Place in the central directory: names that compare equal keep this order.
     int directoryIndex = 0;
+    std::uint16_t method = 0;
+    AesStrength aesStrength = AesStrength::none;
     bool folder = false;
     bool encrypted = false;
     // False for an entry of a cut archive whose sizes were to follow its data: no size is shown.

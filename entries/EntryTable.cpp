@@ -1,5 +1,7 @@
 #include "entries/EntryTable.h"
 
+#include "entries/EntryMethod.h"
+
 #include <algorithm>
 #include <cwchar>
 #include <string>
@@ -44,6 +46,12 @@ std::uint64_t numberKey(const EntryRow& row, int column) {
         return sizeKey(row, row.uncompressedSize);
     case EntryTable::packedColumn:
         return sizeKey(row, row.compressedSize);
+    case EntryTable::methodColumn:
+        return row.folder ? 0 : 1 + methodRank(row.method, row.aesStrength);
+    case EntryTable::ratioColumn:
+        return static_cast<std::uint64_t>(savedHundredths(row) + 1);
+    case EntryTable::crcColumn:
+        return row.folder ? 0 : std::uint64_t{row.crc32} + 1;
     default:
         return 0;
     }
@@ -87,11 +95,15 @@ void EntryTable::clear() {
     order.clear();
     nameRank.clear();
     nameRanksValid = false;
+    selected.clear();
+    selectedCount = 0;
+    focusedRow = -1;
     sortColumn = nameColumn;
     descending = false;
     fileCount = 0;
     folderCount = 0;
     totalSize = 0;
+    packedSize = 0;
 }
 
 void EntryTable::append(EntryBatch& batch) {
@@ -103,12 +115,14 @@ void EntryTable::append(EntryBatch& batch) {
         } else {
             ++fileCount;
             totalSize += entry.uncompressedSize;
+            packedSize += entry.compressedSize;
         }
         added.push_back(static_cast<int>(rows.size()));
         rows.push_back(std::move(entry));
     }
     batch.clear();
     nameRank.resize(rows.size());
+    selected.resize(rows.size());
     nameRanksValid = false;
     auto compare = [this](int left, int right) { return precedes(left, right); };
     if (!std::is_sorted(added.begin(), added.end(), compare)) {
@@ -163,6 +177,48 @@ void EntryTable::sortBy(int column, bool descendingOrder) {
     }
     sortColumn = column;
     descending = descendingOrder;
+}
+
+void EntryTable::select(int first, int last, bool on) {
+    if (first < 0 && last < 0) {
+        first = 0;
+        last = size() - 1;
+    }
+    first = std::max(first, 0);
+    last = std::min(last, size() - 1);
+    for (int position = first; position <= last; ++position) {
+        char& flag = selected[order[position]];
+        selectedCount += (on ? 1 : 0) - (flag != 0 ? 1 : 0);
+        flag = on ? 1 : 0;
+    }
+}
+
+void EntryTable::focus(int position) {
+    focusedRow = position >= 0 && position < size() ? order[position] : -1;
+}
+
+int EntryTable::findPrefix(int start, const wchar_t* prefix) const {
+    const int prefixLength = static_cast<int>(std::wcslen(prefix));
+    const int count = size();
+    for (int step = 0; step < count; ++step) {
+        const int position = (std::max(start, 0) + step) % count;
+        const std::wstring& name = row(position).name;
+        const int compared = std::min(prefixLength, static_cast<int>(name.size()));
+        if (compared == prefixLength &&
+            CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE, name.c_str(), compared,
+                            prefix, prefixLength, nullptr, nullptr, 0) == CSTR_EQUAL) {
+            return position;
+        }
+    }
+    return -1;
+}
+
+int EntryTable::focusedPosition() const {
+    if (focusedRow < 0) {
+        return -1;
+    }
+    const auto place = std::find(order.begin(), order.end(), focusedRow);
+    return place != order.end() ? static_cast<int>(place - order.begin()) : -1;
 }
 
 const std::vector<int>& EntryTable::nameRanks() {
@@ -229,13 +285,41 @@ void EntryTable::cellText(int position, int column, wchar_t* buffer, int capacit
         const std::uint64_t size =
             column == sizeColumn ? entry.uncompressedSize : entry.compressedSize;
         const bool shown = !entry.folder && entry.sizesKnown;
-        copyText(shown ? std::to_wstring(size).c_str() : L"", buffer, capacity);
+        copyText(shown ? numbers.format(size).c_str() : L"", buffer, capacity);
+        break;
+    }
+    case methodColumn:
+        copyText(entry.folder ? L"" : methodText(entry.method, entry.aesStrength).c_str(), buffer,
+                 capacity);
+        break;
+    case ratioColumn: {
+        const int saved = savedHundredths(entry);
+        copyText(saved < 0 ? L"" : (std::to_wstring((saved + 50) / 100) + L"%").c_str(), buffer,
+                 capacity);
+        break;
+    }
+    case crcColumn: {
+        wchar_t crc[9];
+        std::swprintf(crc, 9, L"%08X", static_cast<unsigned>(entry.crc32));
+        copyText(entry.folder ? L"" : crc, buffer, capacity);
         break;
     }
     default:
         copyText(L"", buffer, capacity);
         break;
     }
+}
+
+int savedHundredths(const EntryRow& row) {
+    if (row.folder || !row.sizesKnown || row.uncompressedSize == 0) {
+        return -1;
+    }
+    if (row.compressedSize >= row.uncompressedSize) {
+        return 0;
+    }
+    const double saved = 1.0 - static_cast<double>(row.compressedSize) /
+                                   static_cast<double>(row.uncompressedSize);
+    return static_cast<int>(saved * 10000);
 }
 
 } // namespace KAV

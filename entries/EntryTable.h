@@ -3,6 +3,7 @@
 #pragma once
 
 #include "entries/EntryRow.h"
+#include "entries/NumberText.h"
 
 #include <cstdint>
 #include <deque>
@@ -12,8 +13,18 @@ namespace KAV {
 
 class EntryTable {
 public:
-    enum Column { nameColumn, encryptionColumn, dateColumn, typeColumn, sizeColumn, packedColumn };
-    static constexpr int columnCount = 6;
+    enum Column {
+        nameColumn,
+        encryptionColumn,
+        dateColumn,
+        typeColumn,
+        sizeColumn,
+        packedColumn,
+        methodColumn,
+        ratioColumn,
+        crcColumn
+    };
+    static constexpr int columnCount = 9;
 
     // No rows, ordered by name, ascending.
     void clear();
@@ -34,12 +45,28 @@ public:
     // the table.
     void cellText(int position, int column, wchar_t* buffer, int capacity) const;
 
+    // The selection and the focused row belong to the entries, whatever their positions: they
+    // follow them through sorts and new rows. Positions from `first` to `last` (inclusive) are
+    // selected or not; -1 for both means every row.
+    void select(int first, int last, bool selected);
+    // The row at `position` has the focus, or none has for -1.
+    void focus(int position);
+    // The focused row's place in the current order; -1 for none.
+    int focusedPosition() const;
+    int getSelectedCount() const { return selectedCount; }
+    bool isSelected(int position) const { return selected[order[position]] != 0; }
+
+    // The first position from `start` on, wrapping round to the top, whose name begins with
+    // `prefix`, ignoring case; -1 for none.
+    int findPrefix(int start, const wchar_t* prefix) const;
+
     int getSortColumn() const { return sortColumn; }
     bool isDescending() const { return descending; }
     int getFileCount() const { return fileCount; }
     int getFolderCount() const { return folderCount; }
-    // The files' uncompressed sizes added up.
+    // The files' uncompressed and packed sizes added up.
     std::uint64_t getTotalSize() const { return totalSize; }
+    std::uint64_t getPackedSize() const { return packedSize; }
 
 private:
     // Each row's place in the order by name; from the shown order when that is by name.
@@ -49,6 +76,7 @@ private:
     void mergeIntoOrder(const std::vector<int>& added);
     bool precedesAscending(const EntryRow& left, const EntryRow& right) const;
 
+    NumberText numbers;
     // Rows never move once in, and a growing table never copies them.
     std::deque<EntryRow> rows;
     // Indexes into `rows`, in the order shown.
@@ -56,11 +84,21 @@ private:
     // By index into `rows`; valid until rows are added while the order is not by name.
     std::vector<int> nameRank;
     bool nameRanksValid = false;
+    // By index into `rows`: non-zero for a selected row.
+    std::vector<char> selected;
+    int selectedCount = 0;
+    // Index into `rows`, or -1.
+    int focusedRow = -1;
     int sortColumn = nameColumn;
     bool descending = false;
     int fileCount = 0;
     int folderCount = 0;
     std::uint64_t totalSize = 0;
+    std::uint64_t packedSize = 0;
 };
+
+// The space packing saved, 1 - packed / size, in hundredths of a percent and never below 0;
+// -1 for a folder or an empty file, which have none.
+int savedHundredths(const EntryRow& row);
 
 } // namespace KAV

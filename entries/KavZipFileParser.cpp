@@ -17,6 +17,9 @@ void KavZipFileParser::onEntry(const ZipEntry& entry) {
     row.uncompressedSize = entry.uncompressedSize;
     row.compressedSize = entry.compressedSize;
     row.sizesKnown = entry.sizesKnown;
+    row.crc32 = entry.crc32;
+    row.method = entry.method;
+    row.aesStrength = entry.aesStrength;
     types.describeFile(lastNameComponent(entry.name), row);
     addRow(row, entry);
 }
@@ -29,6 +32,9 @@ void KavZipFileParser::onFolder(const ZipEntry& entry) {
 }
 
 void KavZipFileParser::onScanEnd(ScanEnd how) {
+    if (factsTarget) {
+        *factsTarget = getArchiveFacts();
+    }
     // A stopped scan's rows are no longer looked at; they go with the scanner.
     if (how != ScanEnd::stopped) {
         batcher.flush();
@@ -37,12 +43,11 @@ void KavZipFileParser::onScanEnd(ScanEnd how) {
 }
 
 void KavZipFileParser::addRow(EntryRow& row, const ZipEntry& entry) {
-    wchar_t dateText[dosDateTextSize];
-    writeDosDateText(dateText, entry.dosDate, entry.dosTime);
     row.name = entry.name;
     row.sortKey = makeSortKey(entry.name);
-    row.dateText = dateText;
-    row.time = dosSortTime(entry.dosDate, entry.dosTime);
+    row.dateText = dateTimes.format(entry.dosDate, entry.dosTime);
+    // A date the system cannot show sorts before every real one.
+    row.time = dateTimes.isValidDate(entry.dosDate) ? dosSortTime(entry.dosDate, entry.dosTime) : 0;
     row.directoryIndex = rowCount++;
     batcher.add(std::move(row));
 }

@@ -3,6 +3,7 @@
 // list.
 #pragma once
 
+#include "entries/DateTimeText.h"
 #include "entries/EntryRow.h"
 #include "entries/EntryRowBatcher.h"
 #include "entries/EntryRowMailbox.h"
@@ -29,8 +30,12 @@ public:
     // Hands over the rows still gathered, unless the scan was stopped, then how the walk ended,
     // the same way.
     void onScanEnd(ScanEnd how) override;
+    // The viewer writes nothing to its standard output: no closing line of a listing.
+    void onDirectoryEnd() override {}
 
     unsigned getSerial() const { return serial; }
+    // At the scan's end, before its end is handed over, the archive's facts are copied there.
+    void reportFactsTo(std::shared_ptr<ArchiveFacts> target) { factsTarget = std::move(target); }
 
 private:
     // Completes the row with what every row needs and gathers it for the next batch.
@@ -39,7 +44,9 @@ private:
     SystemImageList* imageList;
     std::shared_ptr<EntryRowMailbox> mailbox;
     unsigned serial;
+    std::shared_ptr<ArchiveFacts> factsTarget;
     ShellTypeCache types;
+    DateTimeText dateTimes;
     EntryRowBatcher batcher;
     int rowCount = 0;
 };

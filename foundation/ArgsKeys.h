@@ -52,7 +52,7 @@
     KEY(returnCallback) KEY(rightClickCallback) KEY(rightDoubleClickCallback) \
     KEY(deltaPosCallback) KEY(imageName) KEY(xImageSize) KEY(yImageSize) KEY(keyInCallback) \
     KEY(centering) KEY(useDefaultFont) KEY(gradientBaseColor) KEY(pointSize) KEY(link) KEY(iconId) \
-    KEY(iconName) KEY(charSet) KEY(url)
+    KEY(iconName) KEY(charSet) KEY(url) KEY(stateRangeChangedCallback) KEY(findItemCallback)
 // clang-format on
 
 namespace KAV {

@@ -87,6 +87,12 @@ bool Profile::setValue(const wchar_t* subName, const wchar_t* valueName, const w
     return subKeyPath(subName, path) && setText(path, valueName, text);
 }
 
+bool Profile::getValue(const wchar_t* subName, const wchar_t* valueName, wchar_t* buffer,
+                       unsigned size) {
+    wchar_t path[keyPathCapacity];
+    return subKeyPath(subName, path) && getText(path, valueName, buffer, size);
+}
+
 bool Profile::saveFileFolder(const wchar_t* directory) {
     return setValue(fileFolderKey, directoryValue, directory);
 }

@@ -1,5 +1,6 @@
-// The program's two per-user settings, kept below "Software\Veltrana\Application\<name>": the
-// main window's normal rectangle and the folder of the last archive opened.
+// The program's per-user settings, kept below "Software\Veltrana\Application\<name>": the main
+// window's normal rectangle and the folder of the last archive opened, and any other text value
+// a program keeps there.
 #pragma once
 
 #include "services/Registry.h"
@@ -21,6 +22,9 @@ public:
     bool saveGeometry(const RECT* rect);
     // setText below the sub key `subName` of the program's key.
     bool setValue(const wchar_t* subName, const wchar_t* valueName, const wchar_t* text);
+    // getText below the sub key `subName` of the program's key.
+    bool getValue(const wchar_t* subName, const wchar_t* valueName, wchar_t* buffer,
+                  unsigned size);
     bool saveFileFolder(const wchar_t* directory);
     // Reads the folder into `buffer` of `size` characters; false, with the buffer untouched,
     // when there is none or it does not fit.

@@ -260,8 +260,12 @@ void Composite::scrollVertically(Action& action) {
 
 LRESULT Composite::onActivate(Event& event) {
     if (LOWORD(event.wParam) == WA_INACTIVE) {
-        focusedChild = GetFocus();
-    } else if (focusedChild != nullptr) {
+        // Only a child is remembered: the focus may already be nowhere, or in another window.
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(hwnd, focus)) {
+            focusedChild = focus;
+        }
+    } else if (focusedChild != nullptr && IsWindow(focusedChild)) {
         SetFocus(focusedChild);
     }
     return 0;

@@ -4,6 +4,12 @@ namespace KAV {
 
 const wchar_t* zipLoadErrorWord(int code) {
     switch (code) {
+    case zipNoFileName:
+        return L"No File Name";
+    case zipFileMissing:
+        return L"File Not Found";
+    case zipFileTooShort:
+        return L"File Too Short";
     case zipNoSignature:
         return L"No Zip Signature";
     case zipOpenError:
@@ -11,7 +17,7 @@ const wchar_t* zipLoadErrorWord(int code) {
     case zipSpannedArchive:
         return L"Spanned Archive";
     default:
-        return L"Unknown";
+        return zipUnknownErrorWord;
     }
 }
 

@@ -13,8 +13,10 @@ enum ZipLoadError {
     zipSpannedArchive = -5005,
 };
 
+// The reason shown for a load code; "Unknown" for any other number.
 const wchar_t* zipLoadErrorWord(int code);
 // What the user can do about the failure, for the codes where there is something; else null.
 const wchar_t* zipLoadErrorAdvice(int code);
+constexpr const wchar_t* zipUnknownErrorWord = L"Unknown";
 
 } // namespace KAV

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace ViewerProbe {
@@ -9,6 +11,7 @@ namespace ViewerProbe {
 namespace {
 
 constexpr DWORD pollInterval = 20;
+constexpr int cellCapacity = 1024;
 constexpr int summaryPart = 1;
 constexpr DWORD pingInterval = 5;
 // A window that takes longer than this is taken for hung (or gone).
@@ -127,6 +130,133 @@ double longestAnswer(HWND window) {
     }
     CloseHandle(ready);
     return longest;
+}
+
+LRESULT sendWithBuffer(HWND window, UINT message, WPARAM wParam, void* data, std::size_t size) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (process == nullptr) {
+        return 0;
+    }
+    LRESULT result = 0;
+    void* remote = VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    if (remote != nullptr && WriteProcessMemory(process, remote, data, size, nullptr)) {
+        result = SendMessageW(window, message, wParam, reinterpret_cast<LPARAM>(remote));
+        ReadProcessMemory(process, remote, data, size, nullptr);
+    }
+    if (remote != nullptr) {
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return result;
+}
+
+bool xdotool(const std::string& arguments) {
+    // Wine starts a Unix program named by its path, but gives no handle to wait on: the shell
+    // leaves xdotool's exit status in a file, which is waited for instead.
+    static int runs = 0;
+    const std::string marker =
+        "/tmp/kav-xdotool-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
+    std::string line = "/bin/sh -c \"/usr/bin/xdotool " + arguments + "; echo $? >" + marker +
+                       ".part && mv " + marker + ".part " + marker + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        return false;
+    }
+    const std::string windowsMarker = "Z:" + marker;
+    const bool ended = poll(answerTimeout, [&] {
+        return GetFileAttributesA(windowsMarker.c_str()) != INVALID_FILE_ATTRIBUTES;
+    });
+    char status[8] = {};
+    FILE* file = std::fopen(windowsMarker.c_str(), "r");
+    if (file != nullptr) {
+        std::fgets(status, sizeof status, file);
+        std::fclose(file);
+    }
+    DeleteFileA(windowsMarker.c_str());
+    return ended && status[0] == '0';
+}
+
+bool clickAt(HWND window, POINT client, int button, const char* modifier) {
+    ClientToScreen(window, &client);
+    const std::string click = "click " + std::to_string(button);
+    return xdotool("mousemove " + std::to_string(client.x) + " " + std::to_string(client.y) + " " +
+                   (modifier != nullptr ? std::string("keydown ") + modifier + " " + click +
+                                              " keyup " + modifier
+                                        : click));
+}
+
+bool clickHeaderItem(HWND list, int column) {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    RECT item{};
+    sendWithBuffer(header, HDM_GETITEMRECT, column, &item, sizeof item);
+    return clickAt(header, middle(item));
+}
+
+std::wstring cellText(HWND list, int row, int column) {
+    // The item record and its text buffer, one block in the list's process.
+    struct Request {
+        LVITEMW item;
+        wchar_t text[cellCapacity];
+    };
+    DWORD processId = 0;
+    GetWindowThreadProcessId(list, &processId);
+    HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (process == nullptr) {
+        return {};
+    }
+    auto* remote = static_cast<Request*>(
+        VirtualAllocEx(process, nullptr, sizeof(Request), MEM_COMMIT, PAGE_READWRITE));
+    Request request{};
+    if (remote != nullptr) {
+        request.item.iSubItem = column;
+        request.item.pszText = remote->text;
+        request.item.cchTextMax = cellCapacity;
+        WriteProcessMemory(process, remote, &request, sizeof request, nullptr);
+        SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&remote->item));
+        ReadProcessMemory(process, remote, &request, sizeof request, nullptr);
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    request.text[cellCapacity - 1] = L'\0';
+    return request.text;
+}
+
+int focusedRow(HWND list) {
+    return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
+}
+
+std::vector<int> selectedRows(HWND list) {
+    std::vector<int> rows;
+    int row = -1;
+    while ((row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, row, LVNI_SELECTED))) >=
+           0) {
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+RECT cellRect(HWND list, int row, int column) {
+    RECT rect{};
+    rect.top = column;
+    rect.left = column == 0 ? LVIR_LABEL : LVIR_BOUNDS;
+    sendWithBuffer(list, LVM_GETSUBITEMRECT, row, &rect, sizeof rect);
+    return rect;
+}
+
+POINT middle(const RECT& rect) {
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+bool answers(HWND window) {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, answerTimeout, &answer) != 0;
 }
 
 void clickHeader(HWND list, int column) {

@@ -6,7 +6,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace ViewerProbe {
 
@@ -32,6 +34,29 @@ void clickHeader(HWND list, int column);
 // Sends the window empty messages until it goes away; answers the longest it took to answer one,
 // in milliseconds.
 double longestAnswer(HWND window);
+// Sends `message` with lParam pointing at a copy of `size` bytes of `data` in the window's
+// process, then copies that memory back into `data`; answers the message's result, or 0 when the
+// memory could not be had.
+LRESULT sendWithBuffer(HWND window, UINT message, WPARAM wParam, void* data, std::size_t size);
+// Runs xdotool on the display with the arguments (as one command line) and waits for it: real
+// keys and clicks, which go to the window that is active. False when it failed.
+bool xdotool(const std::string& arguments);
+// Moves the pointer to the point of the window's client area and clicks the button there,
+// holding down the modifier key ("ctrl", "shift") when one is given.
+bool clickAt(HWND window, POINT client, int button = 1, const char* modifier = nullptr);
+// Clicks the list's column header with the mouse.
+bool clickHeaderItem(HWND list, int column);
+// The text of a cell of another process's list.
+std::wstring cellText(HWND list, int row, int column);
+// The list's rows as shown: the focused one (-1 for none) and the selected ones.
+int focusedRow(HWND list);
+std::vector<int> selectedRows(HWND list);
+// The rectangle of a cell, in the list's client coordinates.
+RECT cellRect(HWND list, int row, int column);
+// The middle of a rectangle.
+POINT middle(const RECT& rect);
+// Sends the window an empty message and waits for its answer; false when it gave none in time.
+bool answers(HWND window);
 // The visible top-level window of the process with the class, other than `except`, looked for
 // every `interval` milliseconds; null after `timeout`.
 HWND waitForProcessWindow(DWORD processId, const wchar_t* className, HWND except, DWORD timeout,

@@ -152,15 +152,30 @@ HWND fileNameBox(HWND dialog) {
     return found;
 }
 
+// Where the program keeps its settings; each case starts without them unless it says otherwise.
+const wchar_t profileKey[] = L"Software\\Veltrana\\Application\\VedUzoDizuVurere";
+
+enum class Profile { fresh, kept };
+
 // The running viewer, closed and waited for at the end of its case.
 class Viewer {
 public:
-    explicit Viewer(const std::wstring& arguments) {
+    // With `output`, the program's standard output and error go to that handle.
+    explicit Viewer(const std::wstring& arguments, HANDLE output = nullptr,
+                    Profile profile = Profile::fresh) {
+        if (profile == Profile::fresh) {
+            RegDeleteTreeW(HKEY_CURRENT_USER, profileKey);
+        }
         std::wstring line = L"\"" + programFolder() + L"\\VedUzoDizuVurere.exe\" " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                 &startup, &process) != 0;
+        if (output != nullptr) {
+            startup.dwFlags = STARTF_USESTDHANDLES;
+            startup.hStdOutput = output;
+            startup.hStdError = output;
+        }
+        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, output != nullptr, 0,
+                                 nullptr, nullptr, &startup, &process) != 0;
         if (started) {
             window = ViewerProbe::waitForWindow(process.dwProcessId, startTimeout);
         }
@@ -218,6 +233,30 @@ TEST(ViewerProcess, OpensTheArchiveNamedOnItsCommandLine) {
     RemoveDirectoryW(folder.c_str());
 }
 
+TEST(ViewerProcess, WritesNothingToItsStandardOutput) {
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE reader = nullptr;
+    HANDLE writer = nullptr;
+    ASSERT_TRUE(CreatePipe(&reader, &writer, &inherited, 1 << 16));
+    SetHandleInformation(reader, HANDLE_FLAG_INHERIT, 0);
+    {
+        Viewer viewer(L"\"" + fixture(L"infozip-folders.zip") + L"\"", writer);
+        CloseHandle(writer);
+        ASSERT_NE(viewer.window, nullptr);
+        EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout),
+                  L"2 files, 2 folders, 2.3 KB");
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
+    std::string written;
+    char buffer[256];
+    DWORD got = 0;
+    while (ReadFile(reader, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        written.append(buffer, got);
+    }
+    CloseHandle(reader);
+    EXPECT_EQ(written, "");
+}
+
 TEST(ViewerProcess, OpensAnArchiveThroughFileOpen) {
     Viewer viewer(L"");
     ASSERT_NE(viewer.window, nullptr);
@@ -234,6 +273,101 @@ TEST(ViewerProcess, OpensAnArchiveThroughFileOpen) {
     EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout),
               L"5 files, 2 folders, 2.4 KB");
     EXPECT_EQ(ViewerProbe::windowText(viewer.window), archive + L" - VedUzoDizuVurere");
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+TEST(ViewerProcess, HelpVersionStaysOnScreenOncePainted) {
+    Viewer viewer(L"");
+    ASSERT_NE(viewer.window, nullptr);
+    PostMessageW(viewer.window, WM_COMMAND, 111, 0);
+    HWND popup = ViewerProbe::waitForProcessWindow(viewer.process.dwProcessId, L"#32770", nullptr,
+                                                   startTimeout);
+    ASSERT_NE(popup, nullptr);
+    // A round trip through the popup's queue lets its first paint and the notifications it
+    // sends be handled; then it is watched for as long as a hide could take to arrive.
+    ASSERT_TRUE(ViewerProbe::answers(popup));
+    const DWORD started = GetTickCount();
+    while (GetTickCount() - started < 500) {
+        ASSERT_TRUE(IsWindowVisible(popup)) << GetTickCount() - started << " ms";
+        Sleep(5);
+    }
+    ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+    EXPECT_TRUE(IsWindowVisible(popup));
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+HWND listOf(const Viewer& viewer) {
+    return ViewerProbe::findChild(viewer.window, WC_LISTVIEWW);
+}
+
+// Presses the key and waits until the viewer has handled it.
+void press(const Viewer& viewer, const char* key) {
+    ASSERT_TRUE(ViewerProbe::xdotool(std::string("key ") + key));
+    ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+}
+
+TEST(ViewerProcess, ArrowKeysMoveInTheListRightAfterAStartAndAfterAnotherWindow) {
+    Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    const HWND list = listOf(viewer);
+    press(viewer, "Down");
+    press(viewer, "Down");
+    EXPECT_EQ(ViewerProbe::focusedRow(list), 1);
+    EXPECT_EQ(ViewerProbe::selectedRows(list), std::vector<int>{1});
+    // Another window of the program takes the focus; the list gets it back afterwards.
+    PostMessageW(viewer.window, WM_COMMAND, 111, 0);
+    HWND popup = ViewerProbe::waitForProcessWindow(viewer.process.dwProcessId, L"#32770", nullptr,
+                                                   startTimeout);
+    ASSERT_NE(popup, nullptr);
+    SendMessageW(popup, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+    press(viewer, "Down");
+    EXPECT_EQ(ViewerProbe::focusedRow(list), 2);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+TEST(ViewerProcess, AClickOnASizeCellSelectsItsRow) {
+    Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    const HWND list = listOf(viewer);
+    constexpr int sizeColumn = 4;
+    ASSERT_TRUE(ViewerProbe::clickAt(list, ViewerProbe::middle(ViewerProbe::cellRect(list, 3, sizeColumn))));
+    ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+    EXPECT_EQ(ViewerProbe::selectedRows(list), std::vector<int>{3});
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+TEST(ViewerProcess, TheSelectionAndFocusStayWithTheirEntriesAcrossASort) {
+    Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    const HWND list = listOf(viewer);
+    constexpr int sizeColumn = 4;
+    auto clickRow = [&](int row, const char* modifier) {
+        ASSERT_TRUE(ViewerProbe::clickAt(list, ViewerProbe::middle(ViewerProbe::cellRect(list, row, 0)),
+                                         1, modifier));
+        ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+    };
+    clickRow(1, nullptr);
+    clickRow(3, "ctrl");
+    ASSERT_EQ(ViewerProbe::selectedRows(list), (std::vector<int>{1, 3}));
+    ASSERT_EQ(ViewerProbe::cellText(list, 1, 0), L"caf\u00e9.txt");
+    ASSERT_EQ(ViewerProbe::cellText(list, 3, 0), L"docs/long.txt");
+    for (bool descending : {false, true}) {
+        // Two clicks, not a double click.
+        Sleep(descending ? GetDoubleClickTime() + 50 : 0);
+        ASSERT_TRUE(ViewerProbe::clickHeaderItem(list, sizeColumn));
+        ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+        std::vector<std::wstring> names;
+        for (int row : ViewerProbe::selectedRows(list)) {
+            names.push_back(ViewerProbe::cellText(list, row, 0));
+        }
+        EXPECT_EQ(names, descending ? (std::vector<std::wstring>{L"docs/long.txt", L"caf\u00e9.txt"})
+                                    : (std::vector<std::wstring>{L"caf\u00e9.txt", L"docs/long.txt"}));
+        EXPECT_EQ(ViewerProbe::cellText(list, ViewerProbe::focusedRow(list), 0), L"docs/long.txt");
+    }
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
@@ -386,6 +520,177 @@ TEST(ViewerProcess, ExitsPromptlyWhenClosedDuringAScan) {
         EXPECT_EQ(viewer.closeAndWait(), 1) << delay;
     }
     DeleteFileW(archive.c_str());
+}
+
+} // namespace
+
+namespace {
+
+std::wstring clipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) {
+        return text;
+    }
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+std::vector<std::wstring> linesOf(const std::wstring& text) {
+    std::vector<std::wstring> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+TEST(ViewerProcess, CtrlAThenCtrlCPutsEveryRowOnTheClipboardUnderItsColumnTitles) {
+    Viewer viewer(L"\"" + fixture(L"python-3000.zip") + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    const HWND list = listOf(viewer);
+    const int rows = ViewerProbe::rowCount(viewer.window);
+    ASSERT_EQ(rows, 3006);
+    press(viewer, "ctrl+a");
+    EXPECT_EQ(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), rows);
+    press(viewer, "ctrl+c");
+    // Read before the viewer ends: the clipboard loses its owner's text then.
+    const std::vector<std::wstring> lines = linesOf(clipboardText());
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(rows) + 1);
+    // The CRC column is hidden until chosen.
+    EXPECT_EQ(lines[0], L"Filename\tEnc\tLastModified\tType\tSize\tPacked\tMethod\tRatio");
+    std::wstring second;
+    for (int column = 0; column < 8; ++column) {
+        second += (column == 0 ? L"" : L"\t") + ViewerProbe::cellText(list, 0, column);
+    }
+    EXPECT_EQ(lines[1], second);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+TEST(ViewerProcess, TypingTheFirstLettersOfANameMovesTheFocusToIt) {
+    TemporaryArchive archive(L"kav-typing.zip", {ZipTesting::CentralRecord("alpha.txt"),
+                                                 ZipTesting::CentralRecord("Area/"),
+                                                 ZipTesting::CentralRecord("zeta.txt"),
+                                                 ZipTesting::CentralRecord("readme.txt"),
+                                                 ZipTesting::CentralRecord("Reader/"),
+                                                 ZipTesting::CentralRecord("real.bin")});
+    ASSERT_TRUE(archive.written);
+    Viewer viewer(L"\"" + archive.path() + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    const HWND list = listOf(viewer);
+    int first = -1;
+    for (int row = 0; row < ViewerProbe::rowCount(viewer.window) && first < 0; ++row) {
+        const std::wstring name = ViewerProbe::cellText(list, row, 0);
+        if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name.c_str(), 3, L"rea", 3) ==
+            CSTR_EQUAL) {
+            first = row;
+        }
+    }
+    ASSERT_GE(first, 0);
+    ASSERT_TRUE(ViewerProbe::xdotool("type rea"));
+    ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+    EXPECT_EQ(ViewerProbe::focusedRow(list), first);
+    EXPECT_EQ(ViewerProbe::selectedRows(list), std::vector<int>{first});
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+TEST(ViewerProcess, F5ListsTheArchiveAgain) {
+    const std::wstring path = temporaryFolder() + L"kav-reloaded.zip";
+    ASSERT_TRUE(CopyFileW(fixture(L"infozip-folders.zip").c_str(), path.c_str(), FALSE));
+    Viewer viewer(L"\"" + path + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout),
+              L"2 files, 2 folders, 2.3 KB");
+    ASSERT_TRUE(CopyFileW(fixture(L"7z-deflate.zip").c_str(), path.c_str(), FALSE));
+    press(viewer, "F5");
+    EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout),
+              L"5 files, 2 folders, 2.4 KB");
+    EXPECT_EQ(ViewerProbe::rowCount(viewer.window), 7);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+    DeleteFileW(path.c_str());
+}
+
+} // namespace
+
+namespace {
+
+// Right-clicks the middle of the rectangle of the window's client area and waits for the menu.
+HWND rightClickForMenu(const Viewer& viewer, HWND window, const RECT& rect) {
+    if (!ViewerProbe::clickAt(window, ViewerProbe::middle(rect), 3)) {
+        return nullptr;
+    }
+    return ViewerProbe::waitForProcessWindow(viewer.process.dwProcessId, L"#32768", nullptr,
+                                             startTimeout);
+}
+
+RECT headerItemRect(HWND list, int column) {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    RECT item{};
+    ViewerProbe::sendWithBuffer(header, HDM_GETITEMRECT, column, &item, sizeof item);
+    MapWindowPoints(header, list, reinterpret_cast<POINT*>(&item), 2);
+    return item;
+}
+
+TEST(ViewerProcess, TheHeadersMenuHidesAndShowsAColumnAndTheChoiceOutlivesTheProgram) {
+    constexpr int encryptionColumn = 1;
+    {
+        Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
+        ASSERT_NE(viewer.window, nullptr);
+        ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+        const HWND list = listOf(viewer);
+        ASSERT_GT(SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0), 0);
+        ASSERT_NE(rightClickForMenu(viewer, list, headerItemRect(list, encryptionColumn)), nullptr);
+        press(viewer, "e");
+        EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0), 0);
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
+    Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"", nullptr, Profile::kept);
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    const HWND list = listOf(viewer);
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0), 0);
+    ASSERT_NE(rightClickForMenu(viewer, list, headerItemRect(list, 0)), nullptr);
+    press(viewer, "e");
+    EXPECT_GT(SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0), 0);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+TEST(ViewerProcess, TheRowsMenuSelectsAll) {
+    Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    const HWND list = listOf(viewer);
+    ASSERT_NE(rightClickForMenu(viewer, list, ViewerProbe::cellRect(list, 2, 0)), nullptr);
+    press(viewer, "a");
+    EXPECT_EQ(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), 7);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ViewerProcess, AltEnterShowsTheArchivesProperties) {
+    Viewer viewer(L"\"" + fixture(L"infozip-comment.zip") + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    press(viewer, "alt+Return");
+    HWND popup = ViewerProbe::waitForProcessWindow(viewer.process.dwProcessId, L"#32770", nullptr,
+                                                   startTimeout);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(ViewerProbe::windowText(popup), L"Properties");
+    // WM_GETTEXT, which the system carries across processes; GetWindowText would not ask.
+    wchar_t buffer[4096] = {};
+    SendMessageW(ViewerProbe::findChild(popup, L"Edit"), WM_GETTEXT, 4096,
+                 reinterpret_cast<LPARAM>(buffer));
+    const std::wstring text = buffer;
+    EXPECT_NE(text.find(L"Comment:\r\nAn archive comment"), std::wstring::npos) << text;
+    EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
 } // namespace

@@ -18,7 +18,17 @@ namespace {
 
 using ::testing::ElementsAre;
 
-enum { nameColumn, encryptionColumn, dateColumn, typeColumn, sizeColumn, packedColumn };
+enum {
+    nameColumn,
+    encryptionColumn,
+    dateColumn,
+    typeColumn,
+    sizeColumn,
+    packedColumn,
+    methodColumn,
+    ratioColumn,
+    crcColumn
+};
 
 // Drags the paths onto the list through its registered drop target and drops them.
 void dropOnList(VedUzoDizuVurere& viewer, const std::vector<std::wstring>& paths) {
@@ -180,15 +190,15 @@ TEST_F(ViewerTest, SortsByAClickedColumnAndReversesOnASecondClick) {
     EXPECT_EQ(headerFormat(*viewer, sizeColumn), HDF_SORTDOWN);
 
     clickHeader(*viewer, dateColumn);
-    EXPECT_THAT(column(*viewer, dateColumn),
-                ElementsAre(L"1999/01/02 3:4", L"2009/03/01 9:33", L"2010/10/10 10:10",
-                            L"2011/01/01 0:0", L"2015/06/07 8:9", L"2020/11/05 14:7",
-                            L"2021/12/31 23:59"));
+    EXPECT_THAT(column(*viewer, nameColumn),
+                ElementsAre(L"empty.txt", L"a.txt", L"docs/", L"docs/sub/", L"docs/sub/one.txt",
+                            L"caf\u00e9.txt", L"docs/long.txt"));
 
+    // The next archive comes in the same order.
     viewer->openFile(fixture(L"7z-deflate.zip").c_str());
     waitForSummary(*viewer);
-    EXPECT_EQ(cell(*viewer, 0, nameColumn), L"a.txt");
-    EXPECT_EQ(headerFormat(*viewer, dateColumn), 0);
+    EXPECT_EQ(cell(*viewer, 0, nameColumn), L"empty.txt");
+    EXPECT_EQ(headerFormat(*viewer, dateColumn), HDF_SORTUP);
 
     clickHeader(*viewer, nameColumn);
     EXPECT_EQ(headerFormat(*viewer, nameColumn), HDF_SORTUP);
@@ -197,6 +207,225 @@ TEST_F(ViewerTest, SortsByAClickedColumnAndReversesOnASecondClick) {
     EXPECT_THAT(column(*viewer, nameColumn),
                 ElementsAre(L"empty.txt", L"docs/sub/one.txt", L"docs/sub/", L"docs/long.txt",
                             L"docs/", L"caf\u00e9.txt", L"a.txt"));
+}
+
+void restart(std::unique_ptr<VedUzoDizuVurere>& viewer, Application& application) {
+    SendMessageW(viewer->getHwnd(), WM_CLOSE, 0, 0);
+    viewer.reset();
+    drainMessages();
+    Args args;
+    viewer = std::make_unique<VedUzoDizuVurere>(&application, VedUzoDizuVurere::programName, args);
+    ShowWindow(viewer->getHwnd(), viewer->startShowCommand(SW_SHOWNORMAL));
+    drainMessages();
+}
+
+std::wstring menuText(HMENU menu, UINT command) {
+    wchar_t text[128] = {};
+    GetMenuStringW(menu, command, text, 128, MF_BYCOMMAND);
+    return text;
+}
+
+TEST_F(ViewerTest, MenusNameTheShortcutsOfTheirCommands) {
+    const HMENU menu = GetMenu(viewer->getHwnd());
+    EXPECT_EQ(menuText(menu, 101), L"Open(&O)...\tCtrl+O");
+    EXPECT_EQ(menuText(menu, 102), L"Reload(&R)\tF5");
+    EXPECT_EQ(menuText(menu, 120), L"Copy(&C)\tCtrl+C");
+    EXPECT_EQ(menuText(menu, 121), L"Select All(&A)\tCtrl+A");
+}
+
+TEST_F(ViewerTest, TheRowsMenuHasTheEntryCommandsGreyUntilEntriesCanBeTakenOut) {
+    const HMENU rows = viewer->makeRowMenu();
+    for (UINT command : {130u, 131u}) {
+        EXPECT_NE(GetMenuState(rows, command, MF_BYCOMMAND) & MF_GRAYED, 0u) << command;
+    }
+    for (UINT command : {120u, 121u, 103u}) {
+        EXPECT_EQ(GetMenuState(rows, command, MF_BYCOMMAND) & MF_GRAYED, 0u) << command;
+    }
+    DestroyMenu(rows);
+}
+
+TEST_F(ViewerTest, TheColumnMenuChecksTheShownColumnsAndKeepsTheNameShown) {
+    viewer->showColumn(sizeColumn, false);
+    viewer->showColumn(nameColumn, false);
+    const HMENU columns = viewer->makeColumnMenu();
+    ASSERT_EQ(GetMenuItemCount(columns), 9);
+    // The CRC column starts hidden.
+    for (int column = 0; column < 9; ++column) {
+        const UINT state = GetMenuState(columns, column, MF_BYPOSITION);
+        EXPECT_EQ((state & MF_CHECKED) != 0, column != sizeColumn && column != crcColumn) << column;
+    }
+    EXPECT_NE(GetMenuState(columns, nameColumn, MF_BYPOSITION) & MF_GRAYED, 0u);
+    EXPECT_GT(SendMessageW(viewer->getListView().getHwnd(), LVM_GETCOLUMNWIDTH, nameColumn, 0), 0);
+    DestroyMenu(columns);
+}
+
+// The File menu's recent archives, top to bottom.
+std::vector<std::wstring> recentItems(VedUzoDizuVurere& viewer) {
+    const HMENU file = GetSubMenu(GetMenu(viewer.getHwnd()), 0);
+    std::vector<std::wstring> items;
+    for (UINT command = 300; command < 308; ++command) {
+        const std::wstring text = menuText(file, command);
+        if (!text.empty()) {
+            items.push_back(text);
+        }
+    }
+    return items;
+}
+
+// A copy of a fixture under a name of its own, gone with the object.
+class CopiedArchive {
+public:
+    CopiedArchive(const wchar_t* fixtureName, int number) {
+        wchar_t folder[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, folder);
+        location = std::wstring(folder) + L"kav-recent-" + std::to_wstring(number) + L".zip";
+        CopyFileW(fixture(fixtureName).c_str(), location.c_str(), FALSE);
+    }
+    ~CopiedArchive() { DeleteFileW(location.c_str()); }
+    const std::wstring& path() const { return location; }
+
+private:
+    std::wstring location;
+};
+
+TEST_F(ViewerTest, TheOpenDialogOffersZipArchivesBeforeAllFiles) {
+    const wchar_t* filter = nullptr;
+    Args answer;
+    answer.set(Key::filter, reinterpret_cast<ArgValue>(&filter));
+    viewer->getFileDialog().getValues(answer);
+    ASSERT_NE(filter, nullptr);
+    std::vector<std::wstring> texts;
+    for (const wchar_t* text = filter; *text != L'\0'; text += wcslen(text) + 1) {
+        texts.push_back(text);
+    }
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0], L"ZIP archives");
+    for (const wchar_t* pattern : {L"*.zip;", L"*.jar;", L"*.apk;", L"*.docx;", L"*.epub;", L";*.exe"}) {
+        EXPECT_NE(texts[1].find(pattern), std::wstring::npos) << pattern;
+    }
+    EXPECT_EQ(texts[2], L"All files (*.*)");
+    EXPECT_EQ(texts[3], L"*.*");
+}
+
+TEST_F(ViewerTest, FileMenuListsTheLastEightArchivesNewestFirstAcrossARestart) {
+    std::vector<std::unique_ptr<CopiedArchive>> archives;
+    for (int number = 0; number < 10; ++number) {
+        archives.push_back(std::make_unique<CopiedArchive>(L"infozip-folders.zip", number));
+        viewer->openFile(archives.back()->path().c_str());
+        waitForSummary(*viewer);
+    }
+    // Opening one again moves it to the top.
+    viewer->openFile(archives[5]->path().c_str());
+    std::vector<std::wstring> expected;
+    for (int number : {5, 9, 8, 7, 6, 4, 3, 2}) {
+        expected.push_back(L"&" + std::to_wstring(expected.size() + 1) + L" " +
+                           archives[number]->path());
+    }
+    EXPECT_EQ(recentItems(*viewer), expected);
+    restart(viewer, application());
+    EXPECT_EQ(recentItems(*viewer), expected);
+
+    viewer->openFile(archives[0]->path().c_str());
+    waitForSummary(*viewer);
+    SendMessageW(viewer->getHwnd(), WM_COMMAND, 301, 0);
+    EXPECT_EQ(windowText(viewer->getHwnd()), archives[5]->path() + L" - VedUzoDizuVurere");
+}
+
+TEST_F(ViewerTest, ARecentArchiveThatIsGoneSaysSoAndLeavesTheList) {
+    auto gone = std::make_unique<CopiedArchive>(L"infozip-folders.zip", 20);
+    const std::wstring path = gone->path();
+    viewer->openFile(path.c_str());
+    waitForSummary(*viewer);
+    gone.reset();
+    MessageBoxCloser closer;
+    SendMessageW(viewer->getHwnd(), WM_COMMAND, 300, 0);
+    ASSERT_EQ(closer.boxes().size(), 1u);
+    EXPECT_NE(closer.boxes()[0].text.find(path), std::wstring::npos);
+    EXPECT_THAT(recentItems(*viewer), ElementsAre());
+    restart(viewer, application());
+    EXPECT_TRUE(recentItems(*viewer).empty());
+}
+
+int columnRight(VedUzoDizuVurere& viewer, int columnIndex) {
+    RECT cell{};
+    cell.top = columnIndex;
+    cell.left = LVIR_BOUNDS;
+    SendMessageW(viewer.getListView().getHwnd(), LVM_GETSUBITEMRECT, 0,
+                 reinterpret_cast<LPARAM>(&cell));
+    return cell.right;
+}
+
+
+TEST_F(ViewerTest, OnAFirstStartTheColumnsFitTheWindow) {
+    for (const wchar_t* geometry : {L"100 100 852 600", L"100 100 500 400"}) {
+        viewer.reset();
+        clearProfile();
+        writeGeometry(geometry);
+        Args args;
+        viewer = std::make_unique<VedUzoDizuVurere>(&application(), VedUzoDizuVurere::programName,
+                                                    args);
+        viewer->openFile(fixture(L"python-3000.zip").c_str());
+        waitForSummary(*viewer);
+        RECT client{};
+        GetClientRect(viewer->getListView().getHwnd(), &client);
+        // The last column shown at first is the ratio.
+        EXPECT_LE(columnRight(*viewer, ratioColumn), client.right) << geometry;
+        EXPECT_GT(columnRight(*viewer, ratioColumn), client.right * 9 / 10) << geometry;
+    }
+}
+
+TEST_F(ViewerTest, ShortensThePathInTheMiddleToFitItsPart) {
+    const std::wstring path = fixture(L"7z-deflate.zip");
+    viewer->openFile(path.c_str());
+    waitForSummary(*viewer);
+    SetWindowPos(viewer->getHwnd(), nullptr, 0, 0, 1200, 500, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(statusText(*viewer, 0), path);
+    SetWindowPos(viewer->getHwnd(), nullptr, 0, 0, 400, 500, SWP_NOMOVE | SWP_NOZORDER);
+    const std::wstring shortened = statusText(*viewer, 0);
+    EXPECT_NE(shortened.find(L"..."), std::wstring::npos) << shortened;
+    EXPECT_EQ(shortened.substr(0, 3), path.substr(0, 3));
+    EXPECT_EQ(shortened.substr(shortened.size() - 14), L"7z-deflate.zip");
+    EXPECT_FALSE(waitForSummary(*viewer).empty());
+}
+
+TEST_F(ViewerTest, CannotBeMadeSmallerThanItsMinimumSize) {
+    SetWindowPos(viewer->getHwnd(), nullptr, 0, 0, 120, 40, SWP_NOMOVE | SWP_NOZORDER);
+    RECT window{};
+    GetWindowRect(viewer->getHwnd(), &window);
+    EXPECT_GE(window.right - window.left, 360);
+    EXPECT_GE(window.bottom - window.top, 240);
+}
+
+TEST_F(ViewerTest, KeepsColumnsSortAndMaximisedStateBesideThePlacement) {
+    viewer->openFile(fixture(L"7z-deflate.zip").c_str());
+    waitForSummary(*viewer);
+    SetWindowPos(viewer->getHwnd(), nullptr, 110, 90, 800, 500, SWP_NOZORDER);
+    const HWND list = viewer->getListView().getHwnd();
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, nameColumn, 230);
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, sizeColumn, 71);
+    int order[] = {0, 4, 1, 2, 3, 5, 6, 7, 8};
+    SendMessageW(list, LVM_SETCOLUMNORDERARRAY, 9, reinterpret_cast<LPARAM>(order));
+    clickHeader(*viewer, sizeColumn);
+    clickHeader(*viewer, sizeColumn);
+    ShowWindow(viewer->getHwnd(), SW_MAXIMIZE);
+
+    restart(viewer, application());
+    EXPECT_TRUE(IsZoomed(viewer->getHwnd()));
+    EXPECT_EQ(readGeometry(), L"110 90 800 500");
+    const HWND restored = viewer->getListView().getHwnd();
+    EXPECT_EQ(SendMessageW(restored, LVM_GETCOLUMNWIDTH, nameColumn, 0), 230);
+    EXPECT_EQ(SendMessageW(restored, LVM_GETCOLUMNWIDTH, sizeColumn, 0), 71);
+    int restoredOrder[9] = {};
+    SendMessageW(restored, LVM_GETCOLUMNORDERARRAY, 9, reinterpret_cast<LPARAM>(restoredOrder));
+    EXPECT_THAT(restoredOrder, ElementsAre(0, 4, 1, 2, 3, 5, 6, 7, 8));
+    EXPECT_EQ(headerFormat(*viewer, sizeColumn), HDF_SORTDOWN);
+    viewer->openFile(fixture(L"7z-deflate.zip").c_str());
+    waitForSummary(*viewer);
+    EXPECT_EQ(cell(*viewer, 0, nameColumn), L"docs/long.txt");
+
+    ShowWindow(viewer->getHwnd(), SW_RESTORE);
+    restart(viewer, application());
+    EXPECT_FALSE(IsZoomed(viewer->getHwnd()));
 }
 
 TEST_F(ViewerTest, SortsTypesAsTextWithTiesByName) {

@@ -77,10 +77,13 @@ protected:
         ASSERT_EQ(list.scanEnd(), KAV::ZipFileParser::ScanEnd::complete);
     }
 
+    // The sizes without their digit grouping: here they only tell the entries apart.
     std::vector<NamedSize> listedNamesAndSizes() const {
         std::vector<NamedSize> listed;
         for (const ZipTesting::ListedRow& row : list.rows()) {
-            listed.emplace_back(row.cells[nameColumn], row.cells[sizeColumn]);
+            std::wstring size = row.cells[sizeColumn];
+            size.erase(std::remove(size.begin(), size.end(), L','), size.end());
+            listed.emplace_back(row.cells[nameColumn], size);
         }
         return listed;
     }
@@ -254,12 +257,14 @@ TEST_F(EntryListSortTest, SortsByTheShellsTypeNamesInLocaleOrder) {
     EXPECT_EQ(arrow(), std::make_pair(int{EntryTable::typeColumn}, true));
 }
 
-TEST_F(EntryListSortTest, ANewScanListsByNameAgain) {
+TEST_F(EntryListSortTest, ANewScanComesInTheOrderChosenBefore) {
     list.clickHeader(EntryTable::sizeColumn);
     list.clickHeader(EntryTable::sizeColumn);
+    const std::vector<std::wstring> bySizeDown = list.names();
+    ASSERT_NE(bySizeDown, byName);
     scanArchive(sortRecords);
-    EXPECT_EQ(list.names(), byName);
-    EXPECT_EQ(arrow(), std::make_pair(-1, false));
+    EXPECT_EQ(list.names(), bySizeDown);
+    EXPECT_EQ(arrow(), std::make_pair(int{EntryTable::sizeColumn}, true));
 }
 
 } // namespace

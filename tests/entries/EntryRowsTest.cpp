@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <map>
 #include <ostream>
 #include <string>
@@ -48,18 +49,41 @@ std::wstring lastComponent(const std::wstring& name) {
     return name.substr(name.find_last_of(L'/') + 1);
 }
 
+// "YYYY/MM/DD H:M" in the user's short date and time formats.
+std::wstring localDateText(const std::wstring& text) {
+    SYSTEMTIME moment{};
+    swscanf(text.c_str(), L"%hu/%hu/%hu %hu:%hu", &moment.wYear, &moment.wMonth, &moment.wDay,
+            &moment.wHour, &moment.wMinute);
+    wchar_t date[64] = {};
+    wchar_t time[64] = {};
+    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &moment, nullptr, date, 64, nullptr);
+    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &moment, nullptr, time, 64);
+    return std::wstring(date) + L" " + time;
+}
+
+// The digits in groups of three, as the English locale of the test prefix writes sizes.
+std::wstring grouped(std::wstring digits) {
+    for (std::size_t place = digits.size(); place > 3; place -= 3) {
+        digits.insert(place - 3, 1, L',');
+    }
+    return digits;
+}
+
 // The row the list should show for an entry, with the shell's answers asked here.
 ListedRow expectedRow(const Entry& entry) {
     ListedRow row;
     if (entry.folder) {
-        row.cells = {entry.name, L"", entry.dateText, L"File Folder", L"", L""};
+        row.cells = {entry.name, L"", localDateText(entry.dateText), L"File Folder", L"", L""};
         row.iconIndex = shellIconIndex(entry.name, FILE_ATTRIBUTE_DIRECTORY);
         return row;
     }
     const std::wstring shortName = lastComponent(entry.name);
-    row.cells = {entry.name,     entry.encrypted ? L"+" : L"",
-                 entry.dateText, shellTypeName(shortName),
-                 entry.size,     entry.packed};
+    row.cells = {entry.name,
+                 entry.encrypted ? L"+" : L"",
+                 localDateText(entry.dateText),
+                 shellTypeName(shortName),
+                 grouped(entry.size),
+                 grouped(entry.packed)};
     row.data = entry.encrypted ? 1 : 0;
     row.iconIndex = shellIconIndex(shortName, FILE_ATTRIBUTE_NORMAL);
     return row;

@@ -138,6 +138,45 @@ TEST_P(EntryTableOrderTest, MergesRowsAppendedLaterIntoTheCurrentOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Columns, EntryTableOrderTest, testing::ValuesIn(orderCases));
 
+// The directory places of the selected rows, top to bottom.
+std::vector<int> selectedPlaces(const EntryTable& table) {
+    std::vector<int> places;
+    for (int position = 0; position < table.size(); ++position) {
+        if (table.isSelected(position)) {
+            places.push_back(table.row(position).directoryIndex);
+        }
+    }
+    return places;
+}
+
+TEST(EntryTableTest, TheSelectionAndFocusFollowTheirRowsThroughSortsAndNewRows) {
+    EntryTable table;
+    EntryBatch rows = sampleRows();
+    EntryBatch later(std::make_move_iterator(rows.begin() + 3),
+                     std::make_move_iterator(rows.end()));
+    rows.resize(3);
+    table.append(rows);
+    // By name: a (1), b (0), c (2).
+    table.select(0, 1, true);
+    table.focus(1);
+    table.sortBy(EntryTable::sizeColumn, false);
+    EXPECT_EQ(selectedPlaces(table), (std::vector<int>{1, 0}));
+    EXPECT_EQ(table.row(table.focusedPosition()).directoryIndex, 0);
+    // The folder "d/" comes first by size and moves every other row down.
+    table.append(later);
+    EXPECT_EQ(selectedPlaces(table), (std::vector<int>{1, 0}));
+    EXPECT_EQ(table.getSelectedCount(), 2);
+    EXPECT_EQ(table.row(table.focusedPosition()).directoryIndex, 0);
+    table.select(-1, -1, true);
+    EXPECT_EQ(table.getSelectedCount(), table.size());
+    table.select(0, 0, false);
+    table.select(0, 0, false);
+    EXPECT_EQ(table.getSelectedCount(), table.size() - 1);
+    table.clear();
+    EXPECT_EQ(table.getSelectedCount(), 0);
+    EXPECT_EQ(table.focusedPosition(), -1);
+}
+
 // Batches of every size, some already in order, merged one after another: the result is the
 // order one sort of all the rows gives, for names with duplicates and for sizes with many ties.
 TEST(EntryTableTest, MergesManyBatchesIntoTheOrderOneSortGives) {
@@ -251,7 +290,22 @@ INSTANTIATE_TEST_SUITE_P(Columns, EntryTableCellTest,
                                          CellCase{EntryTable::encryptionColumn, L"+"},
                                          CellCase{EntryTable::dateColumn, L"2021/06/07 8:9"},
                                          CellCase{EntryTable::typeColumn, L"Text Document"},
-                                         CellCase{EntryTable::sizeColumn, L"4000000000"},
-                                         CellCase{EntryTable::packedColumn, L"5000000000"}));
+                                         CellCase{EntryTable::sizeColumn, L"4,000,000,000"},
+                                         CellCase{EntryTable::packedColumn, L"5,000,000,000"}));
+
+TEST(NumberTextTest, GroupsDigitsAsTheLocaleSaysWithoutDecimals) {
+    const KAV::NumberText numbers;
+    EXPECT_EQ(numbers.format(0), L"0");
+    EXPECT_EQ(numbers.format(999), L"999");
+    EXPECT_EQ(numbers.format(1234567), L"1,234,567");
+    EXPECT_EQ(numbers.format(18446744073709551615u), L"18,446,744,073,709,551,615");
+}
+
+TEST(NumberTextTest, ReadsTheLocalesGroupingText) {
+    EXPECT_EQ(KAV::groupingOf(L"3;0"), 3u);
+    EXPECT_EQ(KAV::groupingOf(L"3;2;0"), 32u);
+    EXPECT_EQ(KAV::groupingOf(L"3"), 30u);
+    EXPECT_EQ(KAV::groupingOf(L"0;0"), 0u);
+}
 
 } // namespace

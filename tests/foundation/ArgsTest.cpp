@@ -12,7 +12,7 @@ namespace {
 
 using namespace KAV;
 
-constexpr int vocabularySize = 225;
+constexpr int vocabularySize = 227;
 
 TEST(Args, NewListIsEmpty) {
     Args args;
@@ -319,7 +319,7 @@ TEST(ArgsKeys, VocabularyHasItsKeysOnceInOrder) {
     EXPECT_EQ(pointers.size(), static_cast<std::size_t>(vocabularySize));
     EXPECT_EQ(Key::all[0], Key::accessMode);
     EXPECT_EQ(Key::all[13], Key::TCHARSet);
-    EXPECT_EQ(Key::all[vocabularySize - 1], Key::url);
+    EXPECT_EQ(Key::all[vocabularySize - 1], Key::findItemCallback);
 }
 
 struct KeyTextCase {

@@ -1,0 +1,22 @@
+// What File > Properties says of the shown archive: its path and size on disk, its entries and
+// their sizes, how it is built, and its comment.
+#pragma once
+
+#include "entries/EntryTable.h"
+#include "zip/ArchiveFacts.h"
+
+#include <string>
+
+namespace KAV {
+
+// How far the scan has got when the properties are shown.
+enum class ScanState { running, complete, incomplete };
+
+// The lines, each ending with CR LF; the facts are read only once the scan has ended.
+std::wstring archiveProperties(const std::wstring& path, const EntryTable& table,
+                               const ArchiveFacts& facts, ScanState state);
+// The comment's bytes as text: UTF-8 when they are valid UTF-8, else the OEM code page, with
+// every line break as CR LF.
+std::wstring commentText(const std::string& bytes);
+
+} // namespace KAV
