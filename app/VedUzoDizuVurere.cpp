@@ -1,6 +1,10 @@
 #include "app/VedUzoDizuVurere.h"
 
 #include "app/ColumnLayout.h"
+#include "app/CollisionQuestion.h"
+#include "app/EntryChoice.h"
+#include "app/ExtractDialog.h"
+#include "app/PasswordDialog.h"
 #include "app/Resources.h"
 #include "app/ScanSummary.h"
 #include "foundation/Exception.h"
@@ -127,6 +131,8 @@ VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name
 }
 
 VedUzoDizuVurere::~VedUzoDizuVurere() {
+    progressDialog.close();
+    job.reset();
     stopScan();
     dropTarget.teardown();
 }
@@ -159,6 +165,12 @@ void VedUzoDizuVurere::addCommands() {
                   callbackHandler(&VedUzoDizuVurere::onProperties));
     callbacks.add(Key::menuCallback, IDM_FILE_RELOAD, this,
                   callbackHandler(&VedUzoDizuVurere::onReload));
+    callbacks.add(Key::menuCallback, IDM_FILE_EXTRACT, this,
+                  callbackHandler(&VedUzoDizuVurere::onExtract));
+    callbacks.add(Key::menuCallback, IDM_ROW_EXTRACT, this,
+                  callbackHandler(&VedUzoDizuVurere::onExtract));
+    callbacks.add(Key::menuCallback, IDM_FILE_TEST, this,
+                  callbackHandler(&VedUzoDizuVurere::onTest));
     callbacks.add(Key::menuCallback, IDM_EDIT_COPY, this,
                   callbackHandler(&VedUzoDizuVurere::onCopy));
     callbacks.add(Key::menuCallback, IDM_EDIT_SELECT_ALL, this,
@@ -174,6 +186,9 @@ void VedUzoDizuVurere::addCommands() {
     handlers.add(WM_ENTRY_SCAN_END, this, eventHandler(&VedUzoDizuVurere::onScanEnd));
     handlers.add(WM_GETMINMAXINFO, this, eventHandler(&VedUzoDizuVurere::onGetMinMaxInfo));
     handlers.add(WM_CONTEXTMENU, this, eventHandler(&VedUzoDizuVurere::onContextMenu));
+    handlers.add(WM_JOB_PASSWORD, this, eventHandler(&VedUzoDizuVurere::onJobPassword));
+    handlers.add(WM_JOB_EXISTING_FILE, this, eventHandler(&VedUzoDizuVurere::onJobExistingFile));
+    handlers.add(WM_JOB_DONE, this, eventHandler(&VedUzoDizuVurere::onJobDone));
 }
 
 int VedUzoDizuVurere::dpi() const {
@@ -189,6 +204,9 @@ KavZipFileParser* VedUzoDizuVurere::makeScanner() {
 }
 
 void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
+    if (!stopJobAsked()) {
+        return;
+    }
     // The new file is loaded first: one that fails leaves the shown archive as it was.
     int failure = 0;
     KavZipFileParser* scanner = loadScanner(fileName, failure);
@@ -213,6 +231,10 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     facts = std::make_shared<ArchiveFacts>();
     scanner->reportFactsTo(facts);
     scanState = ScanState::running;
+    SecureZeroMemory(archivePassword.data(), archivePassword.size());
+    archivePassword.clear();
+    havePassword = false;
+    updateEntryCommands();
     scanThreadId = scanner->getThreadId();
     scanSerial = scanner->getSerial();
     entryList.follow(scanSerial);
@@ -385,6 +407,9 @@ LRESULT VedUzoDizuVurere::onSize(Event& event) {
 }
 
 LRESULT VedUzoDizuVurere::onClose(Event& event) {
+    if (!stopJobAsked()) {
+        return 0;
+    }
     stopScan();
     savePlacement();
     return defaultProc(event);
@@ -433,6 +458,7 @@ LRESULT VedUzoDizuVurere::onScanEnd(Event& event) {
         how != ZipFileParser::ScanEnd::stopped) {
         scanState = how == ZipFileParser::ScanEnd::incomplete ? ScanState::incomplete
                                                                : ScanState::complete;
+        updateEntryCommands();
         const EntryTable& table = entryList.getTable();
         showSummary(scanSummary(table.getFileCount(), table.getFolderCount(), table.getTotalSize(),
                                 how == ZipFileParser::ScanEnd::incomplete)
@@ -560,7 +586,8 @@ HMENU VedUzoDizuVurere::makeColumnMenu() const {
 HMENU VedUzoDizuVurere::makeRowMenu() const {
     HMENU menu = CreatePopupMenu();
     AppendMenuW(menu, MF_STRING | MF_GRAYED, IDM_ROW_OPEN, L"Open(&O)");
-    AppendMenuW(menu, MF_STRING | MF_GRAYED, IDM_ROW_EXTRACT, L"Extract(&E)...");
+    AppendMenuW(menu, MF_STRING | (canTakeEntries() ? MF_ENABLED : MF_GRAYED), IDM_ROW_EXTRACT,
+                L"Extract(&E)...\tCtrl+E");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, IDM_EDIT_COPY, L"Copy(&C)\tCtrl+C");
     AppendMenuW(menu, MF_STRING, IDM_EDIT_SELECT_ALL, L"Select All(&A)\tCtrl+A");
@@ -636,6 +663,152 @@ void VedUzoDizuVurere::restorePlacement() {
     if (onSomeMonitor(placement.rcNormalPosition)) {
         SetWindowPlacement(hwnd, &placement);
     }
+}
+
+bool VedUzoDizuVurere::canTakeEntries() const {
+    return scanState != ScanState::running && !job;
+}
+
+void VedUzoDizuVurere::updateEntryCommands() {
+    const UINT state = canTakeEntries() ? MF_ENABLED : MF_GRAYED;
+    HMENU menu = GetMenu(hwnd);
+    EnableMenuItem(menu, IDM_FILE_EXTRACT, MF_BYCOMMAND | state);
+    EnableMenuItem(menu, IDM_FILE_TEST, MF_BYCOMMAND | state);
+}
+
+void VedUzoDizuVurere::onExtract(Action&) {
+    // The shortcut reaches here whatever the menu shows.
+    if (!canTakeEntries()) {
+        return;
+    }
+    std::vector<ExtractionEntry> entries = chosenEntries(entryList.getTable());
+    ExtractDialog dialog;
+    if (entries.empty() || !dialog.run(hwnd, ExtractDialog::proposedTarget(shownPath))) {
+        return;
+    }
+    showWhenDone = dialog.getShowWhenDone();
+    startJob(ExtractionJob::Kind::extract, std::move(entries), dialog.getTarget());
+}
+
+void VedUzoDizuVurere::onTest(Action&) {
+    if (canTakeEntries()) {
+        startJob(ExtractionJob::Kind::test, allEntries(entryList.getTable()), L"");
+    }
+}
+
+void VedUzoDizuVurere::startJob(ExtractionJob::Kind kind, std::vector<ExtractionEntry> entries,
+                                const std::wstring& target) {
+    job = std::make_unique<ExtractionJob>(hwnd, kind, shownPath, std::move(entries), target);
+    if (!job->start()) {
+        job.reset();
+        showMessageBox(programName, L"Cannot start the work: no thread could be made.",
+                       MB_ICONERROR);
+        return;
+    }
+    updateEntryCommands();
+    progressDialog.open(hwnd, job.get(),
+                        kind == ExtractionJob::Kind::test ? L"Testing" : L"Extracting");
+}
+
+bool VedUzoDizuVurere::stopJobAsked() {
+    if (!job) {
+        return true;
+    }
+    // The worker waits for the answer to a question on this thread's stack: that comes first.
+    if (askingForWorker) {
+        return false;
+    }
+    const int answer = MessageBoxW(hwnd, L"Entries are still being taken out of the archive. Stop?",
+                                   programName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    if (answer != IDYES || !job) {
+        return !job;
+    }
+    job->cancel();
+    job->wait();
+    progressDialog.close();
+    // The end the worker posted is for a job that is gone.
+    MSG ended;
+    PeekMessageW(&ended, hwnd, WM_JOB_DONE, WM_JOB_DONE, PM_REMOVE);
+    job.reset();
+    updateEntryCommands();
+    return true;
+}
+
+LRESULT VedUzoDizuVurere::onJobPassword(Event& event) {
+    auto* password = reinterpret_cast<std::string*>(event.lParam);
+    const bool previousWasWrong = event.wParam != 0;
+    if (havePassword && !previousWasWrong) {
+        *password = archivePassword;
+        return static_cast<LRESULT>(ExtractionClient::PasswordAnswer::given);
+    }
+    PasswordDialog dialog;
+    const bool given = askWithWorkerWaiting(
+        [&] { return dialog.run(hwnd, shownPath, previousWasWrong, *password); });
+    if (!given) {
+        return static_cast<LRESULT>(ExtractionClient::PasswordAnswer::cancel);
+    }
+    archivePassword = *password;
+    havePassword = true;
+    return static_cast<LRESULT>(ExtractionClient::PasswordAnswer::given);
+}
+
+LRESULT VedUzoDizuVurere::onJobExistingFile(Event& event) {
+    const auto* question = reinterpret_cast<const ExistingFileQuestion*>(event.lParam);
+    return static_cast<LRESULT>(askWithWorkerWaiting(
+        [&] { return askAboutExistingFile(hwnd, *question->entryName, *question->path); }));
+}
+
+LRESULT VedUzoDizuVurere::onJobDone(Event&) {
+    if (!job) {
+        return 0;
+    }
+    job->wait();
+    progressDialog.close();
+    const std::unique_ptr<ExtractionJob> ended = std::move(job);
+    updateEntryCommands();
+    showJobResult(*ended);
+    return 0;
+}
+
+void VedUzoDizuVurere::showJobResult(const ExtractionJob& ended) {
+    // The problems a box lists by name; the rest are counted.
+    constexpr std::size_t listedProblems = 30;
+    const ExtractionSummary& summary = ended.getSummary();
+    const bool testing = ended.getKind() == ExtractionJob::Kind::test;
+    const std::vector<std::wstring>& problems = ended.getProblems();
+    if (!testing && summary.cancelled) {
+        return;
+    }
+    if (!testing && problems.empty() && summary.stopReason.empty()) {
+        if (showWhenDone) {
+            ShellExecuteW(hwnd, L"open", ended.getTarget().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        }
+        return;
+    }
+    const std::uint64_t decoded = testing ? summary.done + summary.failed : summary.done;
+    std::wstring text = groupedNumber(decoded) +
+                        (testing ? L" entries tested, " : L" entries extracted, ") +
+                        groupedNumber(summary.failed) + L" failed, " +
+                        groupedNumber(summary.notTested) +
+                        (testing ? L" not tested" : L" not extracted");
+    if (summary.skipped > 0) {
+        text += L", " + groupedNumber(summary.skipped) + L" skipped";
+    }
+    if (summary.cancelled) {
+        text += L"; cancelled";
+    }
+    if (!summary.stopReason.empty()) {
+        text += L"\r\n\r\nStopped: " + summary.stopReason;
+    }
+    for (std::size_t index = 0; index < problems.size() && index < listedProblems; ++index) {
+        text += (index == 0 ? L"\r\n\r\n" : L"\r\n") + problems[index];
+    }
+    if (problems.size() > listedProblems) {
+        text += L"\r\n... and " + groupedNumber(problems.size() - listedProblems) + L" more";
+    }
+    const bool clean = problems.empty() && summary.stopReason.empty();
+    showMessageBox(testing ? L"Test archive" : L"Extract", text.c_str(),
+                   clean ? MB_ICONINFORMATION : MB_ICONWARNING);
 }
 
 } // namespace KAV

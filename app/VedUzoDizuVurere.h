@@ -3,6 +3,8 @@
 #pragma once
 
 #include "app/ArchiveProperties.h"
+#include "app/ExtractionJob.h"
+#include "app/ProgressDialog.h"
 #include "app/RecentArchives.h"
 #include "dialogs/TextPopup.h"
 #include "controls/ListView.h"
@@ -43,6 +45,18 @@ public:
     void onProperties(Action& action);
     // Opens the shown archive again.
     void onReload(Action& action);
+    // Extracts the chosen entries into the folder the Extract dialog names, on a worker thread.
+    void onExtract(Action& action);
+    // Tests every entry on a worker thread and shows the summary, with the failures by name.
+    void onTest(Action& action);
+    // The worker's questions and its end.
+    LRESULT onJobPassword(Event& event);
+    LRESULT onJobExistingFile(Event& event);
+    LRESULT onJobDone(Event& event);
+    // True when no test or extraction runs, or the user agreed to stop it and it has stopped.
+    bool stopJobAsked();
+    // Extract and Test work once the scan has ended, while no other runs.
+    bool canTakeEntries() const;
     // Puts the selected rows on the clipboard as text; in an edit box, its selected text.
     void onCopy(Action& action);
     // Selects every row; in an edit box, all of its text.
@@ -80,6 +94,7 @@ public:
     DWORD getScanThreadId() const { return scanThreadId; }
     unsigned getScanSerial() const { return scanSerial; }
     IDropTarget* getDropTarget() { return &dropTarget; }
+    const ExtractionJob* getJob() const { return job.get(); }
 
 protected:
     // The window's dots per inch: GetDpiForWindow where the system has it, else 96.
@@ -112,6 +127,19 @@ private:
     void showRecent();
     // Splits the status bar between the path and the summary for the window's width.
     void setStatusParts(int width);
+    void startJob(ExtractionJob::Kind kind, std::vector<ExtractionEntry> entries,
+                  const std::wstring& target);
+    void showJobResult(const ExtractionJob& ended);
+    // Greys or enables Extract and Test in the File menu.
+    void updateEntryCommands();
+    // Runs a question the worker waits on; meanwhile the job cannot be stopped from this thread.
+    template <typename Question>
+    auto askWithWorkerWaiting(Question question) {
+        askingForWorker = true;
+        auto answer = question();
+        askingForWorker = false;
+        return answer;
+    }
 
     ListView listView;
     SystemImageList imageList;
@@ -135,6 +163,14 @@ private:
     std::wstring shownPath;
     // Kept to wait for the newest scan's end.
     HANDLE scanThread = nullptr;
+    // The running test or extraction, and the window that shows its progress.
+    std::unique_ptr<ExtractionJob> job;
+    ProgressDialog progressDialog;
+    bool showWhenDone = false;
+    bool askingForWorker = false;
+    // The shown archive's password once given: asked once per archive.
+    std::string archivePassword;
+    bool havePassword = false;
 };
 
 } // namespace KAV
