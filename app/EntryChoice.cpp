@@ -11,14 +11,7 @@ bool isUnder(const std::wstring& name, const std::wstring& folder) {
     return name.size() > folder.size() && name.compare(0, folder.size(), folder) == 0;
 }
 
-std::vector<ExtractionEntry> inDirectoryOrder(const EntryTable& table,
-                                              const std::vector<char>& taken) {
-    std::vector<const EntryRow*> rows;
-    for (int position = 0; position < table.size(); ++position) {
-        if (taken[position] != 0) {
-            rows.push_back(&table.row(position));
-        }
-    }
+std::vector<ExtractionEntry> inDirectoryOrder(std::vector<const EntryRow*> rows) {
     std::sort(rows.begin(), rows.end(), [](const EntryRow* left, const EntryRow* right) {
         return left->directoryIndex < right->directoryIndex;
     });
@@ -40,32 +33,39 @@ ExtractionEntry extractionEntry(const EntryRow& row) {
 }
 
 std::vector<ExtractionEntry> allEntries(const EntryTable& table) {
-    return inDirectoryOrder(table, std::vector<char>(table.size(), 1));
+    std::vector<const EntryRow*> rows;
+    for (int index = 0; index < table.entryCount(); ++index) {
+        rows.push_back(&table.entry(index));
+    }
+    return inDirectoryOrder(std::move(rows));
 }
 
 std::vector<ExtractionEntry> chosenEntries(const EntryTable& table) {
-    if (table.getSelectedCount() == 0) {
-        return allEntries(table);
-    }
-    std::vector<char> taken(table.size(), 0);
+    // By place in the directory, which is each row's index among all of the table's rows.
+    std::vector<char> taken(table.entryCount(), 0);
     std::vector<std::wstring> folders;
+    const bool all = table.getSelectedCount() == 0;
     for (int position = 0; position < table.size(); ++position) {
-        if (table.isSelected(position)) {
-            taken[position] = 1;
-            if (table.row(position).folder) {
-                folders.push_back(table.row(position).name);
+        const EntryRow& row = table.row(position);
+        const auto place = static_cast<std::size_t>(row.directoryIndex);
+        if ((all || table.isSelected(position)) && place < taken.size()) {
+            taken[place] = 1;
+            if (!all && row.folder) {
+                folders.push_back(row.name);
             }
         }
     }
-    if (!folders.empty()) {
-        for (int position = 0; position < table.size(); ++position) {
-            const std::wstring& name = table.row(position).name;
-            taken[position] |= std::any_of(folders.begin(), folders.end(), [&](const auto& folder) {
-                return isUnder(name, folder);
-            });
+    std::vector<const EntryRow*> rows;
+    for (int index = 0; index < table.entryCount(); ++index) {
+        const EntryRow& row = table.entry(index);
+        // A folder takes what is under it, whether the filter shows it or not.
+        if (taken[index] != 0 ||
+            std::any_of(folders.begin(), folders.end(),
+                        [&](const std::wstring& folder) { return isUnder(row.name, folder); })) {
+            rows.push_back(&row);
         }
     }
-    return inDirectoryOrder(table, taken);
+    return inDirectoryOrder(std::move(rows));
 }
 
 } // namespace KAV

@@ -37,6 +37,7 @@ constexpr int narrowSummaryShare = 45;
 constexpr int minimumWidth = 360;
 constexpr int minimumHeight = 240;
 constexpr int baseDpi = 96;
+constexpr int filterBoxHeight = 24;
 const wchar_t windowsKey[] = L"Windows";
 // The Open dialog's choices: the archive kinds first, then every file.
 const wchar_t archiveFilter[] =
@@ -108,11 +109,22 @@ bool onSomeMonitor(const RECT& rect) {
     return MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) != nullptr;
 }
 
+// GetDpiForWindow where the system has it (Windows 10 1607 and later), else 96.
+int startDpi(HWND window) {
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    static const auto dpiForWindow = reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT answer = dpiForWindow != nullptr ? dpiForWindow(window) : 0;
+    return answer != 0 ? static_cast<int>(answer) : 96;
+}
+
 } // namespace
 
 VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name, Args& args)
     : ApplicationView(application, name, withBackground(args)),
       imageList(SHGFI_SYSICONINDEX | SHGFI_SMALLICON) {
+    windowDpi = startDpi(hwnd);
+    createFilterBox();
     createList();
     dropTarget.registerOn(listView.getHwnd(), hwnd);
     Args noArgs;
@@ -154,6 +166,32 @@ void VedUzoDizuVurere::createList() {
     focusedChild = listView.getHwnd();
 }
 
+// Esc in the filter box empties it.
+LRESULT CALLBACK filterBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                               UINT_PTR, DWORD_PTR) {
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        SetWindowTextW(window, L"");
+        return 0;
+    }
+    if (message == WM_CHAR && wParam == VK_ESCAPE) {
+        return 0;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void VedUzoDizuVurere::createFilterBox() {
+    Args boxArgs;
+    boxArgs.set(Key::style, WS_TABSTOP | ES_AUTOHSCROLL);
+    boxArgs.set(Key::exStyle, WS_EX_CLIENTEDGE);
+    filterBox.create(this, L"", boxArgs);
+    filterBox.sendFont(filterFont.createHandle());
+    SendMessageW(filterBox.getHwnd(), EM_SETCUEBANNER, TRUE,
+                 reinterpret_cast<LPARAM>(L"Filter names (Ctrl+F)"));
+    SetWindowSubclass(filterBox.getHwnd(), filterBoxProc, 0, 0);
+    filterBox.addCallback(Key::changeCallback, this,
+                          callbackHandler(&VedUzoDizuVurere::onFilterChange), 0);
+}
+
 void VedUzoDizuVurere::addCommands() {
     callbacks.add(Key::menuCallback, IDM_FILE_OPEN, this,
                   callbackHandler(&VedUzoDizuVurere::onFileOpen));
@@ -189,14 +227,25 @@ void VedUzoDizuVurere::addCommands() {
     handlers.add(WM_JOB_PASSWORD, this, eventHandler(&VedUzoDizuVurere::onJobPassword));
     handlers.add(WM_JOB_EXISTING_FILE, this, eventHandler(&VedUzoDizuVurere::onJobExistingFile));
     handlers.add(WM_JOB_DONE, this, eventHandler(&VedUzoDizuVurere::onJobDone));
+    handlers.add(WM_ENTRY_COUNT, this, eventHandler(&VedUzoDizuVurere::onEntryCount));
+    handlers.add(WM_DPICHANGED, this, eventHandler(&VedUzoDizuVurere::onDpiChanged));
+    callbacks.add(Key::menuCallback, IDM_EDIT_FILTER, this,
+                  callbackHandler(&VedUzoDizuVurere::onFilterFocus));
 }
 
-int VedUzoDizuVurere::dpi() const {
-    using DpiForWindow = UINT(WINAPI*)(HWND);
-    static const auto dpiForWindow = reinterpret_cast<DpiForWindow>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    const UINT answer = dpiForWindow != nullptr ? dpiForWindow(hwnd) : 0;
-    return answer != 0 ? static_cast<int>(answer) : baseDpi;
+LRESULT VedUzoDizuVurere::onDpiChanged(Event& event) {
+    const int newDpi = HIWORD(event.wParam);
+    const HWND list = listView.getHwnd();
+    for (int column = 0; column < columnCount; ++column) {
+        const int width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, MulDiv(width, newDpi, windowDpi));
+        hiddenWidths[column] = MulDiv(hiddenWidths[column], newDpi, windowDpi);
+    }
+    windowDpi = newDpi;
+    const RECT& suggested = *reinterpret_cast<const RECT*>(event.lParam);
+    SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
 }
 
 KavZipFileParser* VedUzoDizuVurere::makeScanner() {
@@ -208,10 +257,11 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
         return;
     }
     // The new file is loaded first: one that fails leaves the shown archive as it was.
-    int failure = 0;
-    KavZipFileParser* scanner = loadScanner(fileName, failure);
+    const wchar_t* failure = nullptr;
+    const wchar_t* advice = nullptr;
+    KavZipFileParser* scanner = loadScanner(fileName, failure, advice);
     if (scanner == nullptr) {
-        showOpenFailure(fileName, zipLoadErrorWord(failure), zipLoadErrorAdvice(failure));
+        showOpenFailure(fileName, failure, advice);
         return;
     }
     recent.add(fileName);
@@ -222,7 +272,8 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     SetWindowTextW(hwnd, title);
     shownPath = fileName;
     showPath();
-    showSummary(L"");
+    endSummary.clear();
+    showCounts();
     // Painted now, before the old scan is stopped and its rows freed, which takes a while when
     // they are many.
     UpdateWindow(statusBar.getHwnd());
@@ -242,20 +293,21 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     scanner->start();
 }
 
-KavZipFileParser* VedUzoDizuVurere::loadScanner(const wchar_t* fileName, int& failure) {
+KavZipFileParser* VedUzoDizuVurere::loadScanner(const wchar_t* fileName, const wchar_t*& failure,
+                                                const wchar_t*& advice) {
     KavZipFileParser* scanner = nullptr;
     try {
         scanner = makeScanner();
     } catch (const Exception&) {
-        // No load code: the failure is shown as "Unknown".
-        failure = 0;
+        failure = zipUnknownErrorWord;
         return nullptr;
     }
     try {
         scanner->load(fileName);
     } catch (int code) {
         delete scanner;
-        failure = code;
+        failure = zipLoadErrorWord(code);
+        advice = zipLoadErrorAdvice(code);
         return nullptr;
     }
     return scanner;
@@ -367,6 +419,39 @@ void VedUzoDizuVurere::onProperties(Action& action) {
     propertiesPopup.popup(action);
 }
 
+void VedUzoDizuVurere::onFilterChange(Action&) {
+    const int length = GetWindowTextLengthW(filterBox.getHwnd());
+    std::wstring text(length + 1, L'\0');
+    GetWindowTextW(filterBox.getHwnd(), text.data(), length + 1);
+    text.resize(length);
+    entryList.setFilter(foldName(text));
+    showCounts();
+}
+
+void VedUzoDizuVurere::onFilterFocus(Action&) {
+    SetFocus(filterBox.getHwnd());
+    SendMessageW(filterBox.getHwnd(), EM_SETSEL, 0, -1);
+}
+
+LRESULT VedUzoDizuVurere::onEntryCount(Event&) {
+    showCounts();
+    return 0;
+}
+
+void VedUzoDizuVurere::showCounts() {
+    const EntryTable& table = entryList.getTable();
+    if (!table.isFiltered()) {
+        showSummary(endSummary.c_str());
+        return;
+    }
+    std::wstring text = groupedNumber(table.size()) + L" of " +
+                        groupedNumber(table.getRowCount()) + L" shown";
+    if (!endSummary.empty()) {
+        text += L"; " + endSummary;
+    }
+    showSummary(text.c_str());
+}
+
 void VedUzoDizuVurere::onReload(Action&) {
     if (!shownPath.empty()) {
         const std::wstring path = shownPath;
@@ -402,7 +487,10 @@ LRESULT VedUzoDizuVurere::onSize(Event& event) {
     const int width = barRect.right - barRect.left;
     setStatusParts(width);
     showPath();
-    listView.setGeometry(0, 0, width, HIWORD(event.lParam) - (barRect.bottom - barRect.top), TRUE);
+    const int boxHeight = MulDiv(filterBoxHeight, dpi(), baseDpi);
+    filterBox.setGeometry(0, 0, width, boxHeight, TRUE);
+    listView.setGeometry(0, boxHeight, width,
+                         HIWORD(event.lParam) - boxHeight - (barRect.bottom - barRect.top), TRUE);
     return 0;
 }
 
@@ -460,15 +548,16 @@ LRESULT VedUzoDizuVurere::onScanEnd(Event& event) {
                                                                : ScanState::complete;
         updateEntryCommands();
         const EntryTable& table = entryList.getTable();
-        showSummary(scanSummary(table.getFileCount(), table.getFolderCount(), table.getTotalSize(),
-                                how == ZipFileParser::ScanEnd::incomplete)
-                        .c_str());
+        endSummary = scanSummary(table.getFileCount(), table.getFolderCount(),
+                                 table.getTotalSize(), how == ZipFileParser::ScanEnd::incomplete);
+        showCounts();
     }
     return 0;
 }
 
 void VedUzoDizuVurere::setStatusParts(int width) {
-    const int summaryWidth = std::min(summaryPartWidth, width * narrowSummaryShare / 100);
+    const int summaryWidth =
+        std::min(MulDiv(summaryPartWidth, dpi(), baseDpi), width * narrowSummaryShare / 100);
     const int parts[] = {width - summaryWidth, -1};
     SendMessageW(statusBar.getHwnd(), SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
 }

@@ -9,6 +9,8 @@
 #include "dialogs/TextPopup.h"
 #include "controls/ListView.h"
 #include "controls/StatusBar.h"
+#include "controls/Text.h"
+#include "window/Font.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/FileVersionDialog.h"
 #include "services/CDropTarget.h"
@@ -41,6 +43,11 @@ public:
     void onVersion(Action& action);
     // Opens a recent archive, or says it is gone and takes it off the list.
     void onRecent(Action& action);
+    // Narrows the rows to the names that hold the filter box's text.
+    void onFilterChange(Action& action);
+    // Ctrl+F: the filter box gets the focus, its text selected.
+    void onFilterFocus(Action& action);
+    LRESULT onEntryCount(Event& event);
     // Shows the archive's properties.
     void onProperties(Action& action);
     // Opens the shown archive again.
@@ -68,6 +75,8 @@ public:
     LRESULT onShellDropFiles(Event& event);
     LRESULT onScanEnd(Event& event);
     LRESULT onGetMinMaxInfo(Event& event);
+    // Takes the suggested rectangle and scales the columns, the filter box and the status bar.
+    LRESULT onDpiChanged(Event& event);
     // The header's menu of columns to show or hide, or the rows' menu.
     LRESULT onContextMenu(Event& event);
     // The menus a right click shows: a check mark for each shown column; the rows' commands,
@@ -87,6 +96,7 @@ public:
     int startShowCommand(int requested);
 
     ListView& getListView() { return listView; }
+    Text& getFilterBox() { return filterBox; }
     FileDialog& getFileDialog() { return fileDialog; }
     TextPopup& getPropertiesPopup() { return propertiesPopup; }
     StatusBar& getArchiveStatusBar() { return statusBar; }
@@ -97,8 +107,9 @@ public:
     const ExtractionJob* getJob() const { return job.get(); }
 
 protected:
-    // The window's dots per inch: GetDpiForWindow where the system has it, else 96.
-    int dpi() const;
+    // The window's dots per inch: GetDpiForWindow's at the start where the system has it (else
+    // 96), then what each WM_DPICHANGED says.
+    int dpi() const { return windowDpi; }
     // The scanner for the next archive; throws InvalidHandleException when its thread cannot
     // be made.
     virtual KavZipFileParser* makeScanner();
@@ -108,9 +119,10 @@ private:
     void addCommands();
     // Asks the running scan to stop and waits until it has; its rows are never shown.
     void stopScan();
-    // A scanner with the archive loaded; null, with the ZipLoadError code that says why, when it
-    // cannot be made (zipNoFileName) or the archive cannot be loaded.
-    KavZipFileParser* loadScanner(const wchar_t* fileName, int& failure);
+    // A scanner with the archive loaded; null, with the word that says why and any advice, when
+    // it cannot be made or the archive cannot be loaded.
+    KavZipFileParser* loadScanner(const wchar_t* fileName, const wchar_t*& failure,
+                                  const wchar_t*& advice);
     // `advice`, when given, follows the word on a paragraph of its own.
     void showOpenFailure(const wchar_t* fileName, const wchar_t* word,
                          const wchar_t* advice = nullptr);
@@ -118,6 +130,10 @@ private:
     // a path buffer is refused, never cut.
     void openDropped(HDROP drop);
     void showSummary(const wchar_t* text);
+    // The summary part: "N of M shown" while a filter is set, then the scan's summary once it
+    // has ended.
+    void showCounts();
+    void createFilterBox();
     // The columns and sort the profile holds; on a first start, columns that fit the window.
     void restoreColumns();
     void fitColumns();
@@ -141,6 +157,8 @@ private:
         return answer;
     }
 
+    Text filterBox;
+    MessageFont filterFont;
     ListView listView;
     SystemImageList imageList;
     StatusBar statusBar;
@@ -151,11 +169,14 @@ private:
     FileVersionDialog versionDialog;
     CDropTarget dropTarget;
     EntryList entryList;
+    int windowDpi = 96;
     RecentArchives recent;
     TextPopup propertiesPopup;
     // The shown archive's facts, written by its scan when it ends, and how it ended.
     std::shared_ptr<ArchiveFacts> facts = std::make_shared<ArchiveFacts>();
     ScanState scanState = ScanState::running;
+    // The summary of the shown archive's ended scan; empty while it runs.
+    std::wstring endSummary;
     // Which columns are hidden, and the widths they get back when shown.
     std::vector<bool> columnHidden;
     std::vector<int> hiddenWidths;

@@ -61,6 +61,12 @@ void EntryList::sortBy(int column, bool descending) {
     refresh();
 }
 
+void EntryList::setFilter(const std::wstring& folded) {
+    table.setFilter(folded);
+    // The rows in view are redrawn when they changed; the count is sent when it changed.
+    refresh();
+}
+
 void EntryList::follow(unsigned serial) {
     mailbox->follow(serial);
 }
@@ -73,6 +79,7 @@ void EntryList::refresh() {
         SendMessageW(list, LVM_SETITEMCOUNT, table.size(),
                      LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
         shownCount = table.size();
+        SendMessageW(receiver, WM_ENTRY_COUNT, 0, 0);
     }
     lastRefresh = GetTickCount();
     applySelection();

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace KAV {
@@ -45,6 +46,8 @@ public:
     bool attach(ListView* list);
     // No rows, nothing selected; the order and its header arrow stay for the next rows.
     void clear();
+    // Shows only the rows whose names hold the folded text (see foldName); empty shows all.
+    void setFilter(const std::wstring& folded);
     // Orders the rows by the column, in the direction given, and marks its header.
     void sortBy(int column, bool descending);
     // Takes rows only from the scan with this serial number from now on; rows waiting from any

@@ -21,6 +21,8 @@ constexpr UINT WM_ENTRY_ROWS = 3036;
 // Sent by the entry list to its parent, on the parent's thread, once the followed scan's last rows
 // are in the table; wParam is the ZipFileParser::ScanEnd value, lParam the scan's serial number.
 constexpr UINT WM_ENTRY_SCAN_END = 3037;
+// Sent by the entry list to its parent when the list was told a new row count.
+constexpr UINT WM_ENTRY_COUNT = 3038;
 
 // The shell's type name for one kind of entry and the name's sort key; rows of a kind share it.
 struct EntryType {
@@ -30,6 +32,8 @@ struct EntryType {
 
 struct EntryRow {
     std::wstring name;
+    // The name as the filter compares it, kept only where it differs from the name.
+    std::wstring foldedName;
     std::wstring dateText;
     std::shared_ptr<const EntryType> type;
     // The name's sort key in the user's locale: comparing keys bytewise orders names as

@@ -152,6 +152,7 @@ void EntryTable::mergeIntoOrder(const std::vector<int>& added) {
     }
     merged.insert(merged.end(), shown, order.cend());
     order.swap(merged);
+    refilter();
 }
 
 void EntryTable::sortBy(int column, bool descendingOrder) {
@@ -177,6 +178,49 @@ void EntryTable::sortBy(int column, bool descendingOrder) {
     }
     sortColumn = column;
     descending = descendingOrder;
+    refilter();
+}
+
+void EntryTable::setFilter(const std::wstring& folded) {
+    // A text that holds the last one can only narrow its rows: only those are looked at again.
+    const bool narrowing = !filterText.empty() && folded.find(filterText) != std::wstring::npos;
+    filterText = folded;
+    if (!narrowing) {
+        refilter();
+        return;
+    }
+    filtered.erase(std::remove_if(filtered.begin(), filtered.end(),
+                                  [this](int index) { return !matches(rows[index]); }),
+                   filtered.end());
+}
+
+bool EntryTable::matches(const EntryRow& entry) const {
+    const std::wstring& name = entry.foldedName.empty() ? entry.name : entry.foldedName;
+    return name.find(filterText) != std::wstring::npos;
+}
+
+void EntryTable::refilter() {
+    filtered.clear();
+    if (filterText.empty()) {
+        return;
+    }
+    for (int index : order) {
+        if (matches(rows[index])) {
+            filtered.push_back(index);
+        }
+    }
+}
+
+std::wstring foldName(const std::wstring& text) {
+    constexpr DWORD folding = LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING;
+    const int length = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, folding, text.c_str(),
+                                     static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr, 0);
+    std::wstring folded(length > 0 ? length : 0, L'\0');
+    if (length > 0) {
+        LCMapStringEx(LOCALE_NAME_USER_DEFAULT, folding, text.c_str(),
+                      static_cast<int>(text.size()), folded.data(), length, nullptr, nullptr, 0);
+    }
+    return folded;
 }
 
 void EntryTable::select(int first, int last, bool on) {
@@ -187,14 +231,14 @@ void EntryTable::select(int first, int last, bool on) {
     first = std::max(first, 0);
     last = std::min(last, size() - 1);
     for (int position = first; position <= last; ++position) {
-        char& flag = selected[order[position]];
+        char& flag = selected[visible()[position]];
         selectedCount += (on ? 1 : 0) - (flag != 0 ? 1 : 0);
         flag = on ? 1 : 0;
     }
 }
 
 void EntryTable::focus(int position) {
-    focusedRow = position >= 0 && position < size() ? order[position] : -1;
+    focusedRow = position >= 0 && position < size() ? visible()[position] : -1;
 }
 
 int EntryTable::findPrefix(int start, const wchar_t* prefix) const {
@@ -217,14 +261,15 @@ int EntryTable::focusedPosition() const {
     if (focusedRow < 0) {
         return -1;
     }
-    const auto place = std::find(order.begin(), order.end(), focusedRow);
-    return place != order.end() ? static_cast<int>(place - order.begin()) : -1;
+    const std::vector<int>& shown = visible();
+    const auto place = std::find(shown.begin(), shown.end(), focusedRow);
+    return place != shown.end() ? static_cast<int>(place - shown.begin()) : -1;
 }
 
 const std::vector<int>& EntryTable::nameRanks() {
     if (sortColumn == nameColumn) {
         // The shown order is the order by name, or its reverse.
-        const int count = size();
+        const int count = getRowCount();
         for (int position = 0; position < count; ++position) {
             nameRank[order[position]] = descending ? count - 1 - position : position;
         }

@@ -38,9 +38,19 @@ public:
     // reverse of ascending.
     void sortBy(int column, bool descending);
 
-    int size() const { return static_cast<int>(order.size()); }
+    // The rows shown: those whose names hold the filter's text, or all without a filter.
+    int size() const { return static_cast<int>(visible().size()); }
+    // Every row, shown or not.
+    int getRowCount() const { return static_cast<int>(order.size()); }
+    // Shows only the rows whose folded names hold `folded` (see foldName); empty shows all. The
+    // filter holds for rows appended later and through sorts and clears.
+    void setFilter(const std::wstring& folded);
+    bool isFiltered() const { return !filterText.empty(); }
     // The row shown at `position`, 0 being the top.
-    const EntryRow& row(int position) const { return rows[order[position]]; }
+    const EntryRow& row(int position) const { return rows[visible()[position]]; }
+    // Every row, shown or not, in the order the scan gave them.
+    int entryCount() const { return static_cast<int>(rows.size()); }
+    const EntryRow& entry(int index) const { return rows[index]; }
     // The cell's text, cut to `capacity` units with its terminator; empty for a position outside
     // the table.
     void cellText(int position, int column, wchar_t* buffer, int capacity) const;
@@ -54,7 +64,7 @@ public:
     // The focused row's place in the current order; -1 for none.
     int focusedPosition() const;
     int getSelectedCount() const { return selectedCount; }
-    bool isSelected(int position) const { return selected[order[position]] != 0; }
+    bool isSelected(int position) const { return selected[visible()[position]] != 0; }
 
     // The first position from `start` on, wrapping round to the top, whose name begins with
     // `prefix`, ignoring case; -1 for none.
@@ -69,6 +79,10 @@ public:
     std::uint64_t getPackedSize() const { return packedSize; }
 
 private:
+    const std::vector<int>& visible() const { return filterText.empty() ? order : filtered; }
+    bool matches(const EntryRow& entry) const;
+    // The filtered rows from the order.
+    void refilter();
     // Each row's place in the order by name; from the shown order when that is by name.
     const std::vector<int>& nameRanks();
     bool precedes(int left, int right) const;
@@ -79,8 +93,10 @@ private:
     NumberText numbers;
     // Rows never move once in, and a growing table never copies them.
     std::deque<EntryRow> rows;
-    // Indexes into `rows`, in the order shown.
+    // Indexes into `rows`, in the order shown, and those of them the filter lets through.
     std::vector<int> order;
+    std::vector<int> filtered;
+    std::wstring filterText;
     // By index into `rows`; valid until rows are added while the order is not by name.
     std::vector<int> nameRank;
     bool nameRanksValid = false;
@@ -100,5 +116,8 @@ private:
 // The space packing saved, 1 - packed / size, in hundredths of a percent and never below 0;
 // -1 for a folder or an empty file, which have none.
 int savedHundredths(const EntryRow& row);
+
+// The text as the filter compares it: lower case by the user's locale's linguistic rules.
+std::wstring foldName(const std::wstring& text);
 
 } // namespace KAV

@@ -1,6 +1,7 @@
 #include "entries/KavZipFileParser.h"
 
 #include "entries/EntryList.h"
+#include "entries/EntryTable.h"
 #include "zip/DosDateTime.h"
 
 #include <utility>
@@ -16,10 +17,10 @@ void KavZipFileParser::onEntry(const ZipEntry& entry) {
     row.encrypted = entry.encrypted();
     row.uncompressedSize = entry.uncompressedSize;
     row.compressedSize = entry.compressedSize;
-    row.sizesKnown = entry.sizesKnown;
     row.crc32 = entry.crc32;
     row.method = entry.method;
     row.aesStrength = entry.aesStrength;
+    row.sizesKnown = entry.sizesKnown;
     types.describeFile(lastNameComponent(entry.name), row);
     addRow(row, entry);
 }
@@ -44,6 +45,10 @@ void KavZipFileParser::onScanEnd(ScanEnd how) {
 
 void KavZipFileParser::addRow(EntryRow& row, const ZipEntry& entry) {
     row.name = entry.name;
+    row.foldedName = foldName(row.name);
+    if (row.foldedName == row.name) {
+        row.foldedName.clear();
+    }
     row.sortKey = makeSortKey(entry.name);
     row.dateText = dateTimes.format(entry.dosDate, entry.dosTime);
     // A date the system cannot show sorts before every real one.

@@ -15,8 +15,8 @@ enum ZipLoadError {
 
 // The reason shown for a load code; "Unknown" for any other number.
 const wchar_t* zipLoadErrorWord(int code);
+constexpr const wchar_t* zipUnknownErrorWord = L"Unknown";
 // What the user can do about the failure, for the codes where there is something; else null.
 const wchar_t* zipLoadErrorAdvice(int code);
-constexpr const wchar_t* zipUnknownErrorWord = L"Unknown";
 
 } // namespace KAV

@@ -48,6 +48,9 @@ TEST_F(ViewerTest, ExtractAndTestAreGreyUntilTheScanHasEnded) {
     waitForSummary(*viewer);
     EXPECT_FALSE(isGrey(*viewer, IDM_FILE_EXTRACT));
     EXPECT_FALSE(isGrey(*viewer, IDM_FILE_TEST));
+    const HMENU rows = viewer->makeRowMenu();
+    EXPECT_EQ(GetMenuState(rows, IDM_ROW_EXTRACT, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    DestroyMenu(rows);
 }
 
 TEST_F(ViewerTest, RowsKeepTheirEntriesRecordsForTheEngine) {

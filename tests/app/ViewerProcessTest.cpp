@@ -321,6 +321,11 @@ TEST(ViewerProcess, ArrowKeysMoveInTheListRightAfterAStartAndAfterAnotherWindow)
                                                    startTimeout);
     ASSERT_NE(popup, nullptr);
     SendMessageW(popup, WM_CLOSE, 0, 0);
+    // The window manager gives the main window back its activation in its own time.
+    const DWORD closed = GetTickCount();
+    while (GetForegroundWindow() != viewer.window && GetTickCount() - closed < startTimeout) {
+        Sleep(5);
+    }
     ASSERT_TRUE(ViewerProbe::answers(viewer.window));
     press(viewer, "Down");
     EXPECT_EQ(ViewerProbe::focusedRow(list), 2);
@@ -690,6 +695,28 @@ TEST(ViewerProcess, AltEnterShowsTheArchivesProperties) {
                  reinterpret_cast<LPARAM>(buffer));
     const std::wstring text = buffer;
     EXPECT_NE(text.find(L"Comment:\r\nAn archive comment"), std::wstring::npos) << text;
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ViewerProcess, CtrlFThenTypingFiltersTheNamesAndEscClearsTheFilter) {
+    Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    const HWND list = listOf(viewer);
+    press(viewer, "ctrl+f");
+    ASSERT_TRUE(ViewerProbe::xdotool("type DOCS/"));
+    ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+    EXPECT_EQ(ViewerProbe::rowCount(viewer.window), 4);
+    EXPECT_EQ(ViewerProbe::cellText(list, 0, 0), L"docs/");
+    HWND statusBar = ViewerProbe::findChild(viewer.window, STATUSCLASSNAMEW);
+    EXPECT_EQ(ViewerProbe::statusPart(statusBar, 1), L"4 of 7 shown; 5 files, 2 folders, 2.4 KB");
+    press(viewer, "Escape");
+    EXPECT_EQ(ViewerProbe::rowCount(viewer.window), 7);
+    EXPECT_EQ(ViewerProbe::statusPart(statusBar, 1), L"5 files, 2 folders, 2.4 KB");
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 

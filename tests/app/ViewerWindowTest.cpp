@@ -131,17 +131,51 @@ INSTANTIATE_TEST_SUITE_P(
                       Placement{L"-5000 80 640 480", false}, Placement{L"100 80 99 480", false},
                       Placement{L"100 80 640 60", false}, Placement{L"0 80 640 480", false}));
 
-TEST_F(ViewerTest, KeepsTheStatusBarAlongTheBottomAndTheListFillingTheRest) {
+TEST_F(ViewerTest, KeepsTheFilterBoxOnTopTheStatusBarAlongTheBottomAndTheListBetween) {
     for (const SIZE& size : {SIZE{700, 500}, SIZE{420, 300}, SIZE{1000, 760}}) {
         SetWindowPos(viewer->getHwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
         RECT client{};
         GetClientRect(viewer->getHwnd(), &client);
         const Rectangle bar = geometryOf(viewer->getArchiveStatusBar());
+        const Rectangle box = geometryOf(viewer->getFilterBox());
         const Rectangle list = geometryOf(viewer->getListView());
         EXPECT_EQ(bar.y + bar.height, client.bottom);
         EXPECT_EQ(bar.width, client.right);
-        EXPECT_EQ(list, (Rectangle{0, 0, client.right, bar.y}));
+        EXPECT_EQ(box.y, 0);
+        EXPECT_EQ(box.width, client.right);
+        EXPECT_GT(box.height, 0);
+        EXPECT_EQ(list, (Rectangle{0, box.height, client.right, bar.y - box.height}));
     }
+}
+
+void setFilter(VedUzoDizuVurere& viewer, const wchar_t* text) {
+    SetWindowTextW(viewer.getFilterBox().getHwnd(), text);
+    drainMessages();
+}
+
+TEST_F(ViewerTest, TheFilterNarrowsTheRowsDuringAndAfterAScanIgnoringCase) {
+    GeneratedArchive big(20000);
+    int expected = 0;
+    for (int number = 0; number < 20000; ++number) {
+        wchar_t name[32];
+        swprintf(name, 32, L"entries/%06d.txt", number);
+        expected += wcsstr(name, L"entries/0001") != nullptr ? 1 : 0;
+    }
+    viewer->openFile(big.path().c_str());
+    // Set while the rows come; it holds for those still to come.
+    setFilter(*viewer, L"ENTRIES/0001");
+    ASSERT_TRUE(pumpUntil(
+        [&] { return statusText(*viewer, 1).find(L"files") != std::wstring::npos; }));
+    EXPECT_EQ(statusText(*viewer, 1),
+              std::to_wstring(expected) + L" of 20,000 shown; 20,000 files, 0 folders, 0 bytes");
+    const std::vector<std::wstring> names = column(*viewer, nameColumn);
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(expected));
+    for (const std::wstring& name : names) {
+        EXPECT_EQ(name.rfind(L"entries/0001", 0), 0u) << name;
+    }
+    setFilter(*viewer, L"");
+    EXPECT_EQ(rowCount(*viewer), 20000);
+    EXPECT_EQ(statusText(*viewer, 1), L"20,000 files, 0 folders, 0 bytes");
 }
 
 TEST_F(ViewerTest, HelpVersionShowsTheVersionPopup) {
@@ -386,6 +420,34 @@ TEST_F(ViewerTest, ShortensThePathInTheMiddleToFitItsPart) {
     EXPECT_EQ(shortened.substr(0, 3), path.substr(0, 3));
     EXPECT_EQ(shortened.substr(shortened.size() - 14), L"7z-deflate.zip");
     EXPECT_FALSE(waitForSummary(*viewer).empty());
+}
+
+TEST_F(ViewerTest, ADpiChangeTakesTheSuggestedRectangleAndScalesColumnsAndMinimumSize) {
+    const HWND list = viewer->getListView().getHwnd();
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, nameColumn, 200);
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, sizeColumn, 60);
+    RECT suggested{50, 40, 50 + 1000, 40 + 700};
+    SendMessageW(viewer->getHwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+    RECT window{};
+    GetWindowRect(viewer->getHwnd(), &window);
+    EXPECT_EQ(window.left, 50);
+    EXPECT_EQ(window.top, 40);
+    EXPECT_EQ(window.right - window.left, 1000);
+    EXPECT_EQ(window.bottom - window.top, 700);
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, nameColumn, 0), 300);
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, sizeColumn, 0), 90);
+    MINMAXINFO limits{};
+    SendMessageW(viewer->getHwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, 540);
+    EXPECT_EQ(limits.ptMinTrackSize.y, 360);
+    // The profile keeps widths at 96 dots per inch.
+    SendMessageW(viewer->getHwnd(), WM_CLOSE, 0, 0);
+    wchar_t widths[256] = {};
+    DWORD size = sizeof widths;
+    RegGetValueW(HKEY_CURRENT_USER, (profileKey() + L"\\Windows").c_str(), L"ColumnWidths",
+                 RRF_RT_REG_SZ, nullptr, widths, &size);
+    EXPECT_EQ(std::wstring(widths).substr(0, 4), L"200 ");
 }
 
 TEST_F(ViewerTest, CannotBeMadeSmallerThanItsMinimumSize) {

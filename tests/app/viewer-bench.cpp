@@ -3,7 +3,7 @@
 // count shown, to the first paint that asks for row 0's text, the longest wait between two row
 // updates, the longest delay of a message posted every 50 ms from another thread while the rows
 // arrive, a sort of every row by size, the longest time the window took to answer a message from
-// another process, and the peak memory in MB.
+// another process, the longest filter keystroke, and the peak memory in MB.
 #include "app/VedUzoDizuVurere.h"
 #include "tests/app/ViewerProbe.h"
 #include "window/Application.h"
@@ -186,6 +186,18 @@ void measure(KAV::VedUzoDizuVurere& viewer, const wchar_t* archive) {
     dispatchWaiting();
     UpdateWindow(viewer.getListView().getHwnd());
     report("sort_by_size_ms", now() - sortStarted);
+
+    // A person typing a filter, a letter at a time, then clearing it: each keystroke's filtering
+    // and the repaint that follows it.
+    double longestKeystroke = 0;
+    for (const wchar_t* typed : {L"r", L"re", L"rep", L"repo", L"report-00", L""}) {
+        const double keyStarted = now();
+        SetWindowTextW(viewer.getFilterBox().getHwnd(), typed);
+        dispatchWaiting();
+        UpdateWindow(viewer.getListView().getHwnd());
+        longestKeystroke = std::max(longestKeystroke, now() - keyStarted);
+    }
+    report("longest_filter_keystroke_ms", longestKeystroke);
 }
 
 } // namespace

@@ -149,6 +149,46 @@ std::vector<int> selectedPlaces(const EntryTable& table) {
     return places;
 }
 
+std::vector<std::wstring> shownNames(const EntryTable& table) {
+    std::vector<std::wstring> names;
+    for (int position = 0; position < table.size(); ++position) {
+        names.push_back(table.row(position).name);
+    }
+    return names;
+}
+
+EntryRow foldedRow(const wchar_t* name, std::uint64_t size) {
+    EntryRow row = makeRow(name, L"2020/01/01 0:0", size, 0, textType);
+    row.foldedName = KAV::foldName(row.name);
+    return row;
+}
+
+TEST(EntryTableTest, TheFilterNarrowsWidensAndHoldsForNewRowsAndSorts) {
+    EntryTable table;
+    EntryBatch rows = {foldedRow(L"Report.TXT", 3), foldedRow(L"readme", 1),
+                       foldedRow(L"src/rep.c", 2)};
+    table.append(rows);
+    table.setFilter(KAV::foldName(L"RE"));
+    EXPECT_EQ(shownNames(table), (std::vector<std::wstring>{L"readme", L"Report.TXT", L"src/rep.c"}));
+    table.setFilter(KAV::foldName(L"rep"));
+    EXPECT_EQ(shownNames(table), (std::vector<std::wstring>{L"Report.TXT", L"src/rep.c"}));
+    table.setFilter(KAV::foldName(L"report"));
+    EXPECT_EQ(shownNames(table), std::vector<std::wstring>{L"Report.TXT"});
+    table.setFilter(KAV::foldName(L"rep"));
+    EXPECT_EQ(table.size(), 2);
+    EntryBatch later = {foldedRow(L"a/REPEAT", 0), foldedRow(L"zzz", 5)};
+    table.append(later);
+    EXPECT_EQ(shownNames(table),
+              (std::vector<std::wstring>{L"a/REPEAT", L"Report.TXT", L"src/rep.c"}));
+    EXPECT_EQ(table.getRowCount(), 5);
+    table.sortBy(EntryTable::sizeColumn, true);
+    EXPECT_EQ(shownNames(table),
+              (std::vector<std::wstring>{L"Report.TXT", L"src/rep.c", L"a/REPEAT"}));
+    table.setFilter(L"");
+    EXPECT_EQ(table.size(), 5);
+    EXPECT_FALSE(table.isFiltered());
+}
+
 TEST(EntryTableTest, TheSelectionAndFocusFollowTheirRowsThroughSortsAndNewRows) {
     EntryTable table;
     EntryBatch rows = sampleRows();
