@@ -610,3 +610,94 @@ TEST(ViewerExtract, AsksForThePasswordOnceAndAgainAfterAWrongOne) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr int largeFileCount = 300;
+constexpr int largeFileSize = 1 << 20;
+
+// An archive of 300 stored files of 1 MiB, which takes the viewer long enough to extract that
+// a person can act while it runs.
+std::wstring makeLargeArchive(const Scratch& scratch) {
+    const std::string script = "import zipfile,os\\n"
+                               "block=os.urandom(" +
+                               std::to_string(largeFileSize) +
+                               ")\\n"
+                               "with zipfile.ZipFile('" +
+                               scratch.unixPath("large.zip") +
+                               "','w') as z:\\n"
+                               " for i in range(" +
+                               std::to_string(largeFileCount) +
+                               "): z.writestr('part-%03d.bin'%i,block)\\n";
+    EXPECT_TRUE(runUnix("python3 -c \\\"exec('''" + script + "''')\\\""));
+    return scratch.path(L"large.zip");
+}
+
+// Starts extracting every row of the large archive and waits for the progress window.
+HWND startLargeExtraction(Viewer& viewer, const std::wstring& target) {
+    extractTo(viewer, target);
+    return waitForDialog(viewer.id(), L"Extracting");
+}
+
+// What a stopped extraction leaves: only whole files, fewer than all.
+void expectWholeFilesOnly(const std::wstring& target) {
+    const auto tree = treeOf(target);
+    EXPECT_LT(tree.size(), static_cast<std::size_t>(largeFileCount));
+    for (const auto& [path, bytes] : tree) {
+        EXPECT_EQ(bytes.size(), static_cast<std::size_t>(largeFileSize)) << narrow(path);
+    }
+}
+
+TEST(ViewerExtract, CancelStopsALargeExtractionAndKeepsTheFilesDone) {
+    Scratch scratch;
+    Viewer viewer(makeLargeArchive(scratch));
+    ASSERT_TRUE(viewer.listed);
+    HWND progress = startLargeExtraction(viewer, scratch.path(L"out"));
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(ViewerProbe::answers(viewer.window)) << "the window answers meanwhile";
+    ASSERT_TRUE(clickButton(progress, IDCANCEL));
+    ASSERT_TRUE(viewer.workDone());
+    EXPECT_EQ(findDialog(viewer.id(), nullptr), nullptr) << "a cancelled run says nothing more";
+    expectWholeFilesOnly(scratch.path(L"out"));
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+TEST(ViewerExtract, ClosingDuringAnExtractionAsksFirstThenStopsIt) {
+    Scratch scratch;
+    Viewer viewer(makeLargeArchive(scratch));
+    ASSERT_TRUE(viewer.listed);
+    ASSERT_NE(startLargeExtraction(viewer, scratch.path(L"out")), nullptr);
+    PostMessageW(viewer.window, WM_CLOSE, 0, 0);
+    HWND question = waitForDialog(viewer.id(), L"VedUzoDizuVurere");
+    ASSERT_NE(question, nullptr);
+    EXPECT_NE(dialogText(question).find(L"Stop?"), std::wstring::npos);
+    ASSERT_TRUE(answer(question, IDNO));
+    EXPECT_FALSE(viewer.ended(0));
+    PostMessageW(viewer.window, WM_CLOSE, 0, 0);
+    question = waitForDialog(viewer.id(), L"VedUzoDizuVurere");
+    if (question != nullptr) {
+        ASSERT_TRUE(clickButton(question, IDYES));
+    }
+    ASSERT_TRUE(viewer.ended(exitTimeout));
+    expectWholeFilesOnly(scratch.path(L"out"));
+}
+
+TEST(ViewerExtract, OpeningAnArchiveDuringAnExtractionAsksFirstThenStopsIt) {
+    Scratch scratch;
+    Viewer viewer(makeLargeArchive(scratch));
+    ASSERT_TRUE(viewer.listed);
+    ASSERT_NE(startLargeExtraction(viewer, scratch.path(L"out")), nullptr);
+    // F5 opens the shown archive again.
+    ASSERT_TRUE(viewer.activate());
+    ASSERT_TRUE(press("F5"));
+    HWND question = waitForDialog(viewer.id(), L"VedUzoDizuVurere");
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(answer(question, IDYES));
+    ASSERT_TRUE(viewer.workDone());
+    EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout).substr(0, 9),
+              L"300 files");
+    expectWholeFilesOnly(scratch.path(L"out"));
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+} // namespace
