@@ -97,6 +97,13 @@ void ExtractionJob::onEntryDone(const ExtractionEntry& entry, const EntryReport&
     if (report.outcome == EntryOutcome::failed || report.outcome == EntryOutcome::notTested) {
         problems.push_back(entry.name + L": " + report.reason);
     }
+    if (report.outcome == EntryOutcome::done && kind == Kind::extract && !entry.record.folder) {
+        std::wstring path = report.path;
+        for (auto& unit : path) {
+            unit = unit == L'/' ? L'\\' : unit;
+        }
+        written.push_back(path);
+    }
 }
 
 } // namespace KAV

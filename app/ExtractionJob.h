@@ -56,6 +56,8 @@ public:
     const ExtractionSummary& getSummary() const { return summary; }
     // "NAME: REASON" for each entry that failed or could not be tested or extracted.
     const std::vector<std::wstring>& getProblems() const { return problems; }
+    // The paths below the target of the files written, "\\" between parts.
+    const std::vector<std::wstring>& getWritten() const { return written; }
 
     PasswordAnswer password(std::string& password, bool previousWasWrong) override;
     ExistingFile existingFile(const ExtractionEntry& entry, const std::wstring& path) override;
@@ -77,6 +79,7 @@ private:
     ExtractionProgress progress;
     ExtractionSummary summary;
     std::vector<std::wstring> problems;
+    std::vector<std::wstring> written;
     // Set by Replace all or Skip all, for the rest of the run.
     bool replaceAll = false;
     bool skipAll = false;

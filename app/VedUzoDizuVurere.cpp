@@ -8,6 +8,7 @@
 #include "app/Resources.h"
 #include "app/ScanSummary.h"
 #include "foundation/Exception.h"
+#include "entries/ShellTypeCache.h"
 #include "entries/KavZipFileParser.h"
 #include "zip/ZipLoadError.h"
 
@@ -103,6 +104,25 @@ bool putOnClipboard(HWND owner, const std::wstring& text) {
     }
     CloseClipboard();
     return placed;
+}
+
+// Types the shell runs as code when they are opened.
+bool runsCodeWhenOpened(const std::wstring& name) {
+    static const wchar_t* const extensions[] = {
+        L".exe", L".com", L".bat", L".cmd", L".ps1", L".psm1", L".vbs",         L".vbe", L".js",
+        L".jse", L".wsf", L".wsh", L".msi", L".msp", L".lnk",  L".scr",         L".hta", L".pif",
+        L".cpl", L".reg", L".jar", L".scf", L".url", L".msc",  L".application", L".inf"};
+    const std::size_t dot = name.find_last_of(L'.');
+    if (dot == std::wstring::npos) {
+        return false;
+    }
+    const std::wstring extension = name.substr(dot);
+    for (const wchar_t* risky : extensions) {
+        if (CompareStringOrdinal(extension.c_str(), -1, risky, -1, TRUE) == CSTR_EQUAL) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool onSomeMonitor(const RECT& rect) {
@@ -207,6 +227,12 @@ void VedUzoDizuVurere::addCommands() {
                   callbackHandler(&VedUzoDizuVurere::onExtract));
     callbacks.add(Key::menuCallback, IDM_ROW_EXTRACT, this,
                   callbackHandler(&VedUzoDizuVurere::onExtract));
+    callbacks.add(Key::menuCallback, IDM_ROW_OPEN, this,
+                  callbackHandler(&VedUzoDizuVurere::onOpenEntry));
+    listView.addCallback(Key::doubleClickCallback, this,
+                         callbackHandler(&VedUzoDizuVurere::onOpenEntry), 0);
+    listView.addCallback(Key::returnCallback, this, callbackHandler(&VedUzoDizuVurere::onOpenEntry),
+                         0);
     callbacks.add(Key::menuCallback, IDM_FILE_TEST, this,
                   callbackHandler(&VedUzoDizuVurere::onTest));
     callbacks.add(Key::menuCallback, IDM_EDIT_COPY, this,
@@ -674,7 +700,9 @@ HMENU VedUzoDizuVurere::makeColumnMenu() const {
 
 HMENU VedUzoDizuVurere::makeRowMenu() const {
     HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, MF_STRING | MF_GRAYED, IDM_ROW_OPEN, L"Open(&O)");
+    const bool canOpen = canTakeEntries() && focusedFileRow() != nullptr;
+    AppendMenuW(menu, MF_STRING | (canOpen ? MF_ENABLED : MF_GRAYED), IDM_ROW_OPEN,
+                L"Open(&O)\tEnter");
     AppendMenuW(menu, MF_STRING | (canTakeEntries() ? MF_ENABLED : MF_GRAYED), IDM_ROW_EXTRACT,
                 L"Extract(&E)...\tCtrl+E");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -770,7 +798,10 @@ void VedUzoDizuVurere::onExtract(Action&) {
     if (!canTakeEntries()) {
         return;
     }
-    std::vector<ExtractionEntry> entries = chosenEntries(entryList.getTable());
+    extractEntries(chosenEntries(entryList.getTable()));
+}
+
+void VedUzoDizuVurere::extractEntries(std::vector<ExtractionEntry> entries) {
     ExtractDialog dialog;
     if (entries.empty() || !dialog.run(hwnd, ExtractDialog::proposedTarget(shownPath))) {
         return;
@@ -865,6 +896,16 @@ void VedUzoDizuVurere::showJobResult(const ExtractionJob& ended) {
     const ExtractionSummary& summary = ended.getSummary();
     const bool testing = ended.getKind() == ExtractionJob::Kind::test;
     const std::vector<std::wstring>& problems = ended.getProblems();
+    const std::vector<ExtractionEntry> opened = std::move(toOpen);
+    toOpen.clear();
+    if (!opened.empty() && summary.cancelled) {
+        return;
+    }
+    if (!opened.empty() && problems.empty() && summary.stopReason.empty() &&
+        ended.getWritten().size() == 1) {
+        openExtracted(ended.getTarget() + L"\\" + ended.getWritten()[0], opened[0]);
+        return;
+    }
     if (!testing && summary.cancelled) {
         return;
     }
@@ -898,6 +939,70 @@ void VedUzoDizuVurere::showJobResult(const ExtractionJob& ended) {
     const bool clean = problems.empty() && summary.stopReason.empty();
     showMessageBox(testing ? L"Test archive" : L"Extract", text.c_str(),
                    clean ? MB_ICONINFORMATION : MB_ICONWARNING);
+}
+
+const EntryRow* VedUzoDizuVurere::focusedFileRow() const {
+    const EntryTable& table = entryList.getTable();
+    const int focused =
+        static_cast<int>(SendMessageW(listView.getHwnd(), LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
+    if (focused < 0 || focused >= table.size() || table.row(focused).folder) {
+        return nullptr;
+    }
+    return &table.row(focused);
+}
+
+void VedUzoDizuVurere::onOpenEntry(Action&) {
+    const EntryRow* row = canTakeEntries() ? focusedFileRow() : nullptr;
+    if (row == nullptr) {
+        return;
+    }
+    const std::wstring name = lastNameComponent(row->name.c_str());
+    if (runsCodeWhenOpened(name)) {
+        const std::wstring question = name +
+                                      L" is a program or script: opening it runs it, and it can "
+                                      L"do anything you can.\r\n\r\nOpen it?";
+        if (MessageBoxW(hwnd, question.c_str(), programName,
+                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
+            return;
+        }
+    }
+    const std::wstring folder = runFolder.newFolder();
+    if (folder.empty()) {
+        showMessageBox(programName, L"Cannot make a temporary folder to open the entry in.",
+                       MB_ICONERROR);
+        return;
+    }
+    toOpen = {extractionEntry(*row)};
+    startJob(ExtractionJob::Kind::extract, toOpen, folder);
+}
+
+void VedUzoDizuVurere::openExtracted(const std::wstring& path, const ExtractionEntry& entry) {
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    info.hwnd = hwnd;
+    info.lpVerb = L"open";
+    info.lpFile = path.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExW(&info)) {
+        return;
+    }
+    const DWORD error = GetLastError();
+    const std::wstring name = lastNameComponent(entry.name.c_str());
+    if (error == ERROR_NO_ASSOCIATION ||
+        reinterpret_cast<INT_PTR>(info.hInstApp) == SE_ERR_NOASSOC) {
+        const std::wstring offer = L"No program is associated with the type of " + name +
+                                   L", so it cannot be opened.\r\n\r\nExtract it instead?";
+        if (MessageBoxW(hwnd, offer.c_str(), programName, MB_YESNO | MB_ICONINFORMATION) == IDYES) {
+            extractEntries({entry});
+        }
+        return;
+    }
+    wchar_t reason[512] = {};
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                   reason, 512, nullptr);
+    const std::wstring text = L"Cannot open " + name + L": " + reason;
+    showMessageBox(programName, text.c_str(), MB_ICONERROR);
 }
 
 } // namespace KAV

@@ -6,6 +6,7 @@
 #include "app/ExtractionJob.h"
 #include "app/ProgressDialog.h"
 #include "app/RecentArchives.h"
+#include "app/RunFolder.h"
 #include "dialogs/TextPopup.h"
 #include "controls/ListView.h"
 #include "controls/StatusBar.h"
@@ -54,6 +55,9 @@ public:
     void onReload(Action& action);
     // Extracts the chosen entries into the folder the Extract dialog names, on a worker thread.
     void onExtract(Action& action);
+    // Extracts the focused file row alone into this run's temporary folder, then opens it with
+    // the program the shell associates with its type; a double-click or Enter.
+    void onOpenEntry(Action& action);
     // Tests every entry on a worker thread and shows the summary, with the failures by name.
     void onTest(Action& action);
     // The worker's questions and its end.
@@ -146,6 +150,13 @@ private:
     void startJob(ExtractionJob::Kind kind, std::vector<ExtractionEntry> entries,
                   const std::wstring& target);
     void showJobResult(const ExtractionJob& ended);
+    // Asks for the target folder and extracts the entries there.
+    void extractEntries(std::vector<ExtractionEntry> entries);
+    // Opens the extracted file as the shell opens its type; when no program is associated,
+    // offers to extract the entry instead.
+    void openExtracted(const std::wstring& path, const ExtractionEntry& entry);
+    // The focused row when it is a file, else null.
+    const EntryRow* focusedFileRow() const;
     // Greys or enables Extract and Test in the File menu.
     void updateEntryCommands();
     // Runs a question the worker waits on; meanwhile the job cannot be stopped from this thread.
@@ -189,6 +200,9 @@ private:
     ProgressDialog progressDialog;
     bool showWhenDone = false;
     bool askingForWorker = false;
+    // The entry the running job extracts to be opened, if it does.
+    std::vector<ExtractionEntry> toOpen;
+    RunFolder runFolder;
     // The shown archive's password once given: asked once per archive.
     std::string archivePassword;
     bool havePassword = false;

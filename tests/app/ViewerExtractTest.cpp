@@ -701,3 +701,190 @@ TEST(ViewerExtract, OpeningAnArchiveDuringAnExtractionAsksFirstThenStopsIt) {
 }
 
 } // namespace
+
+namespace {
+
+const wchar_t runFolderPrefix[] = L"VedUzoDizuVurere-run-";
+
+std::wstring temporaryFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    return folder;
+}
+
+// The run folders under %TEMP%.
+std::vector<std::wstring> runFolders() {
+    std::vector<std::wstring> found;
+    WIN32_FIND_DATAW entry{};
+    HANDLE search = FindFirstFileW((temporaryFolder() + runFolderPrefix + L"*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            found.push_back(temporaryFolder() + entry.cFileName);
+        } while (FindNextFileW(search, &entry));
+        FindClose(search);
+    }
+    return found;
+}
+
+// Entries to open: a text file, a batch file that leaves a mark, and a type nothing opens.
+std::wstring makeOpenArchive(const Scratch& scratch) {
+    const std::string script = "import zipfile\\n"
+                               "with zipfile.ZipFile('" +
+                               scratch.unixPath("open.zip") +
+                               "','w') as z:\\n"
+                               " z.writestr('notes/readme.txt','hello from the archive')\\n"
+                               " z.writestr('run.bat','echo ran>" +
+                               narrow(L"Z:") + scratch.unixPath("ran.txt") +
+                               "')\\n"
+                               " z.writestr('data.kavx','no program reads this')\\n";
+    EXPECT_TRUE(runUnix("python3 -c \\\"exec('''" + script + "''')\\\""));
+    return scratch.path(L"open.zip");
+}
+
+int rowNamed(const Viewer& viewer, const std::wstring& name) {
+    for (int row = 0; row < ViewerProbe::rowCount(viewer.window); ++row) {
+        if (ViewerProbe::cellText(viewer.list(), row, 0) == name) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+bool doubleClickRow(const Viewer& viewer, const std::wstring& name) {
+    const int row = rowNamed(viewer, name);
+    if (row < 0) {
+        return false;
+    }
+    POINT point = ViewerProbe::middle(ViewerProbe::cellRect(viewer.list(), row, 0));
+    ClientToScreen(viewer.list(), &point);
+    return ViewerProbe::xdotool("mousemove " + std::to_string(point.x) + " " +
+                                std::to_string(point.y) + " click --repeat 2 --delay 80 1");
+}
+
+struct TitleSearch {
+    const wchar_t* part;
+    HWND found;
+};
+
+BOOL CALLBACK matchTitlePart(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<TitleSearch*>(parameter);
+    if (IsWindowVisible(window) &&
+        ViewerProbe::windowText(window).find(search->part) != std::wstring::npos) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A visible top-level window of any process whose title holds the text.
+HWND waitForTitle(const wchar_t* part, DWORD timeout) {
+    TitleSearch search{part, nullptr};
+    waitFor(timeout, [&] {
+        EnumWindows(matchTitlePart, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    });
+    return search.found;
+}
+
+// Closes the window's program and waits for its end.
+void closeProgram(HWND window) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, processId);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    if (process != nullptr) {
+        if (WaitForSingleObject(process, exitTimeout) != WAIT_OBJECT_0) {
+            TerminateProcess(process, 0);
+        }
+        CloseHandle(process);
+    }
+}
+
+TEST(ViewerOpenEntry, ADoubleClickOnATextRowOpensItInNotepadAndTheFolderGoesAtExit) {
+    Scratch scratch;
+    Viewer viewer(makeOpenArchive(scratch));
+    ASSERT_TRUE(viewer.listed);
+    ASSERT_TRUE(doubleClickRow(viewer, L"notes/readme.txt"));
+    HWND notepad = waitForTitle(L"readme.txt", workTimeout);
+    ASSERT_NE(notepad, nullptr);
+    const auto folders = runFolders();
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(fileText(folders[0] + L"\\1\\notes\\readme.txt"), "hello from the archive");
+    closeProgram(notepad);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+    EXPECT_TRUE(runFolders().empty());
+}
+
+TEST(ViewerOpenEntry, EnterOnABatchFileAsksFirstAndRunsItOnlyOnYes) {
+    Scratch scratch;
+    Viewer viewer(makeOpenArchive(scratch));
+    ASSERT_TRUE(viewer.listed);
+    const int row = rowNamed(viewer, L"run.bat");
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(ViewerProbe::clickAt(
+        viewer.list(), ViewerProbe::middle(ViewerProbe::cellRect(viewer.list(), row, 0))));
+    for (int choice : {IDNO, IDYES}) {
+        ASSERT_TRUE(press("Return"));
+        HWND question = waitForDialog(viewer.id(), L"VedUzoDizuVurere");
+        ASSERT_NE(question, nullptr);
+        EXPECT_NE(dialogText(question).find(L"run.bat is a program or script"), std::wstring::npos)
+            << narrow(dialogText(question));
+        ASSERT_TRUE(answer(question, choice));
+        ASSERT_TRUE(viewer.workDone());
+        if (choice == IDNO) {
+            EXPECT_EQ(GetFileAttributesW(scratch.path(L"ran.txt").c_str()),
+                      INVALID_FILE_ATTRIBUTES);
+            EXPECT_TRUE(runFolders().empty()) << "nothing is extracted on No";
+        }
+    }
+    EXPECT_TRUE(waitFor(workTimeout, [&] {
+        return GetFileAttributesW(scratch.path(L"ran.txt").c_str()) != INVALID_FILE_ATTRIBUTES;
+    }));
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+TEST(ViewerOpenEntry, ATypeNoProgramOpensIsOfferedForExtraction) {
+    Scratch scratch;
+    Viewer viewer(makeOpenArchive(scratch));
+    ASSERT_TRUE(viewer.listed);
+    ASSERT_TRUE(doubleClickRow(viewer, L"data.kavx"));
+    HWND box = waitForDialog(viewer.id(), L"VedUzoDizuVurere", workTimeout);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(dialogText(box).find(L"No program is associated"), std::wstring::npos)
+        << narrow(dialogText(box));
+    ASSERT_TRUE(answer(box, IDYES));
+    HWND dialog = waitForDialog(viewer.id(), L"Extract");
+    ASSERT_NE(dialog, nullptr);
+    setText(GetDlgItem(dialog, targetBox), scratch.path(L"out"));
+    ASSERT_TRUE(answer(dialog, IDOK));
+    ASSERT_TRUE(viewer.workDone());
+    EXPECT_EQ(fileText(scratch.path(L"out\\data.kavx")), "no program reads this");
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+// A run folder whose lock nobody holds is removed at start; one held by a running program stays.
+TEST(ViewerOpenEntry, FoldersOfEndedRunsAreRemovedAtStart) {
+    const std::wstring stale = temporaryFolder() + runFolderPrefix + L"1-1";
+    const std::wstring held = temporaryFolder() + runFolderPrefix + L"2-2";
+    for (const auto& folder : {stale, held}) {
+        CreateDirectoryW(folder.c_str(), nullptr);
+        CreateDirectoryW((folder + L"\\1").c_str(), nullptr);
+        writeFile(folder + L"\\1\\left.txt", "left behind");
+        writeFile(folder + L"\\run.lock", "");
+    }
+    HANDLE lock = CreateFileW((held + L"\\run.lock").c_str(), GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    {
+        Viewer viewer(L"");
+        ASSERT_NE(viewer.window, nullptr);
+        EXPECT_EQ(runFolders(), std::vector<std::wstring>{held});
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
+    CloseHandle(lock);
+    DeleteFileW((held + L"\\1\\left.txt").c_str());
+    RemoveDirectoryW((held + L"\\1").c_str());
+    RemoveDirectoryW(held.c_str());
+}
+
+} // namespace
