@@ -138,6 +138,19 @@ int startDpi(HWND window) {
     return answer != 0 ? static_cast<int>(answer) : 96;
 }
 
+// Esc in the filter box empties it.
+LRESULT CALLBACK filterBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                               UINT_PTR, DWORD_PTR) {
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        SetWindowTextW(window, L"");
+        return 0;
+    }
+    if (message == WM_CHAR && wParam == VK_ESCAPE) {
+        return 0;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
 } // namespace
 
 VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name, Args& args)
@@ -184,19 +197,6 @@ void VedUzoDizuVurere::createList() {
     entryList.attach(&listView);
     // The list has the focus the first time the window is activated.
     focusedChild = listView.getHwnd();
-}
-
-// Esc in the filter box empties it.
-LRESULT CALLBACK filterBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                               UINT_PTR, DWORD_PTR) {
-    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
-        SetWindowTextW(window, L"");
-        return 0;
-    }
-    if (message == WM_CHAR && wParam == VK_ESCAPE) {
-        return 0;
-    }
-    return DefSubclassProc(window, message, wParam, lParam);
 }
 
 void VedUzoDizuVurere::createFilterBox() {

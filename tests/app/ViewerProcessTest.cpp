@@ -721,3 +721,60 @@ TEST(ViewerProcess, CtrlFThenTypingFiltersTheNamesAndEscClearsTheFilter) {
 }
 
 } // namespace
+
+namespace {
+
+// The prefix's screen at `dpi` dots per inch for the programs started while this lives.
+class ScreenDpi {
+public:
+    explicit ScreenDpi(DWORD dpi) {
+        DWORD size = sizeof saved;
+        hadValue = RegGetValueW(HKEY_CURRENT_USER, desktopKey, L"LogPixels", RRF_RT_REG_DWORD,
+                                nullptr, &saved, &size) == ERROR_SUCCESS;
+        RegSetKeyValueW(HKEY_CURRENT_USER, desktopKey, L"LogPixels", REG_DWORD, &dpi, sizeof dpi);
+    }
+    ScreenDpi(const ScreenDpi&) = delete;
+    ScreenDpi& operator=(const ScreenDpi&) = delete;
+    ~ScreenDpi() {
+        if (hadValue) {
+            RegSetKeyValueW(HKEY_CURRENT_USER, desktopKey, L"LogPixels", REG_DWORD, &saved,
+                            sizeof saved);
+        } else {
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, desktopKey, L"LogPixels");
+        }
+    }
+
+private:
+    static constexpr const wchar_t* desktopKey = L"Control Panel\\Desktop";
+    DWORD saved = 0;
+    bool hadValue = false;
+};
+
+MINMAXINFO minimumSize(HWND window) {
+    // The system carries this message's record across processes itself.
+    MINMAXINFO limits{};
+    SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    return limits;
+}
+
+TEST(ViewerProcess, At144DotsPerInchTheMinimumSizeAndTheKeptColumnsScale) {
+    int normalWidth = 0;
+    {
+        // Closing keeps the columns, at 96 dots per inch.
+        Viewer viewer(L"");
+        ASSERT_NE(viewer.window, nullptr);
+        EXPECT_EQ(minimumSize(viewer.window).ptMinTrackSize.x, 360);
+        normalWidth = static_cast<int>(SendMessageW(listOf(viewer), LVM_GETCOLUMNWIDTH, 1, 0));
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
+    ScreenDpi screen(144);
+    Viewer viewer(L"", nullptr, Profile::kept);
+    ASSERT_NE(viewer.window, nullptr);
+    const MINMAXINFO limits = minimumSize(viewer.window);
+    EXPECT_EQ(limits.ptMinTrackSize.x, 540);
+    EXPECT_EQ(limits.ptMinTrackSize.y, 360);
+    EXPECT_EQ(SendMessageW(listOf(viewer), LVM_GETCOLUMNWIDTH, 1, 0), MulDiv(normalWidth, 3, 2));
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+} // namespace
