@@ -19,6 +19,11 @@ bool ExtractionJob::start() {
     return thread != nullptr;
 }
 
+void ExtractionJob::runHere() {
+    postsEnd = false;
+    run();
+}
+
 void ExtractionJob::wait() {
     if (thread == nullptr) {
         return;
@@ -42,7 +47,9 @@ void ExtractionJob::run() {
     Extraction extraction(*this, &cancelled);
     summary = kind == Kind::test ? extraction.test(archivePath, entries)
                                  : extraction.extract(archivePath, entries, target);
-    PostMessageW(window, WM_JOB_DONE, 0, 0);
+    if (postsEnd) {
+        PostMessageW(window, WM_JOB_DONE, 0, 0);
+    }
 }
 
 ExtractionProgress ExtractionJob::getProgress() const {
@@ -97,12 +104,15 @@ void ExtractionJob::onEntryDone(const ExtractionEntry& entry, const EntryReport&
     if (report.outcome == EntryOutcome::failed || report.outcome == EntryOutcome::notTested) {
         problems.push_back(entry.name + L": " + report.reason);
     }
-    if (report.outcome == EntryOutcome::done && kind == Kind::extract && !entry.record.folder) {
+    if (report.outcome == EntryOutcome::done && kind == Kind::extract) {
         std::wstring path = report.path;
         for (auto& unit : path) {
             unit = unit == L'/' ? L'\\' : unit;
         }
-        written.push_back(path);
+        paths.emplace_back(entry.name, path);
+        if (!entry.record.folder) {
+            written.push_back(path);
+        }
     }
 }
 

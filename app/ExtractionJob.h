@@ -10,6 +10,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace KAV {
@@ -43,6 +44,8 @@ public:
 
     // False when the thread cannot be made.
     bool start();
+    // Runs on the calling thread instead, and posts no end.
+    void runHere();
     // Stops the run at its next piece; the entry being written is removed.
     void cancel() { cancelled = true; }
     bool isCancelled() const { return cancelled; }
@@ -58,6 +61,8 @@ public:
     const std::vector<std::wstring>& getProblems() const { return problems; }
     // The paths below the target of the files written, "\\" between parts.
     const std::vector<std::wstring>& getWritten() const { return written; }
+    // The path below the target of each entry written or made, by the entry's name.
+    const std::vector<std::pair<std::wstring, std::wstring>>& getPaths() const { return paths; }
 
     PasswordAnswer password(std::string& password, bool previousWasWrong) override;
     ExistingFile existingFile(const ExtractionEntry& entry, const std::wstring& path) override;
@@ -80,6 +85,8 @@ private:
     ExtractionSummary summary;
     std::vector<std::wstring> problems;
     std::vector<std::wstring> written;
+    std::vector<std::pair<std::wstring, std::wstring>> paths;
+    bool postsEnd = true;
     // Set by Replace all or Skip all, for the rest of the run.
     bool replaceAll = false;
     bool skipAll = false;

@@ -3,6 +3,7 @@
 #include "app/ColumnLayout.h"
 #include "app/CollisionQuestion.h"
 #include "app/EntryChoice.h"
+#include "app/EntryDragSource.h"
 #include "app/ExtractDialog.h"
 #include "app/PasswordDialog.h"
 #include "app/Resources.h"
@@ -178,6 +179,7 @@ VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name
 VedUzoDizuVurere::~VedUzoDizuVurere() {
     progressDialog.close();
     job.reset();
+    SecureZeroMemory(archivePassword.data(), archivePassword.size());
     stopScan();
     dropTarget.teardown();
 }
@@ -233,6 +235,8 @@ void VedUzoDizuVurere::addCommands() {
                          callbackHandler(&VedUzoDizuVurere::onOpenEntry), 0);
     listView.addCallback(Key::returnCallback, this, callbackHandler(&VedUzoDizuVurere::onOpenEntry),
                          0);
+    listView.addCallback(Key::beginDragCallback, this,
+                         callbackHandler(&VedUzoDizuVurere::onBeginDrag), 0);
     callbacks.add(Key::menuCallback, IDM_FILE_TEST, this,
                   callbackHandler(&VedUzoDizuVurere::onTest));
     callbacks.add(Key::menuCallback, IDM_EDIT_COPY, this,
@@ -536,6 +540,9 @@ LRESULT VedUzoDizuVurere::onDestroy(Event& event) {
 }
 
 LRESULT VedUzoDizuVurere::onDropFiles(Event& event) {
+    if (draggingOut) {
+        return 0;
+    }
     if (event.wParam != 0) {
         openDropped(reinterpret_cast<HDROP>(event.wParam));
     }
@@ -1003,6 +1010,68 @@ void VedUzoDizuVurere::openExtracted(const std::wstring& path, const ExtractionE
                    reason, 512, nullptr);
     const std::wstring text = L"Cannot open " + name + L": " + reason;
     showMessageBox(programName, text.c_str(), MB_ICONERROR);
+}
+
+void VedUzoDizuVurere::onBeginDrag(Action&) {
+    const EntryTable& table = entryList.getTable();
+    if (!canTakeEntries() || table.getSelectedCount() == 0) {
+        return;
+    }
+    // The rows the target gets by name: those selected that no selected folder holds.
+    std::vector<std::wstring> tops;
+    for (int position = 0; position < table.size(); ++position) {
+        if (table.isSelected(position)) {
+            tops.push_back(table.row(position).name);
+        }
+    }
+    std::vector<std::wstring> held;
+    for (const auto& name : tops) {
+        const bool inside = std::any_of(tops.begin(), tops.end(), [&](const std::wstring& folder) {
+            return folder.size() < name.size() && folder.back() == L'/' &&
+                   name.compare(0, folder.size(), folder) == 0;
+        });
+        if (!inside) {
+            held.push_back(name);
+        }
+    }
+    std::vector<ExtractionEntry> entries = chosenEntries(table);
+    auto* data =
+        new EntryDataObject([this, entries, held] { return extractForDrop(entries, held); });
+    auto* source = new EntryDropSource();
+    DWORD effect = DROPEFFECT_NONE;
+    draggingOut = true;
+    DoDragDrop(data, source, DROPEFFECT_COPY, &effect);
+    draggingOut = false;
+    source->Release();
+    data->Release();
+}
+
+std::vector<std::wstring>
+VedUzoDizuVurere::extractForDrop(const std::vector<ExtractionEntry>& entries,
+                                 const std::vector<std::wstring>& tops) {
+    const std::wstring folder = runFolder.newFolder();
+    if (folder.empty() || job) {
+        return {};
+    }
+    ExtractionJob dropped(hwnd, ExtractionJob::Kind::extract, shownPath, entries, folder);
+    dropped.runHere();
+    const ExtractionSummary& summary = dropped.getSummary();
+    if (summary.cancelled || !summary.stopReason.empty() || !dropped.getProblems().empty()) {
+        showJobResult(dropped);
+        return {};
+    }
+    std::vector<std::wstring> paths;
+    for (const auto& [name, path] : dropped.getPaths()) {
+        if (std::find(tops.begin(), tops.end(), name) != tops.end()) {
+            // A folder's path ends with the separator the folder entry's name had.
+            std::wstring full = folder + L"\\" + path;
+            while (!full.empty() && full.back() == L'\\') {
+                full.pop_back();
+            }
+            paths.push_back(full);
+        }
+    }
+    return paths;
 }
 
 } // namespace KAV

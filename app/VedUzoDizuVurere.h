@@ -58,6 +58,9 @@ public:
     // Extracts the focused file row alone into this run's temporary folder, then opens it with
     // the program the shell associates with its type; a double-click or Enter.
     void onOpenEntry(Action& action);
+    // Drags the selected rows out as files: a file row as its last name part, a folder row as
+    // its tree, extracted when the drop target first asks for them.
+    void onBeginDrag(Action& action);
     // Tests every entry on a worker thread and shows the summary, with the failures by name.
     void onTest(Action& action);
     // The worker's questions and its end.
@@ -155,6 +158,10 @@ private:
     // Opens the extracted file as the shell opens its type; when no program is associated,
     // offers to extract the entry instead.
     void openExtracted(const std::wstring& path, const ExtractionEntry& entry);
+    // Extracts the entries into a new folder of this run on this thread; answers the paths of
+    // the rows named in `tops`, or none when the extraction did not go through.
+    std::vector<std::wstring> extractForDrop(const std::vector<ExtractionEntry>& entries,
+                                             const std::vector<std::wstring>& tops);
     // The focused row when it is a file, else null.
     const EntryRow* focusedFileRow() const;
     // Greys or enables Extract and Test in the File menu.
@@ -203,6 +210,8 @@ private:
     // The entry the running job extracts to be opened, if it does.
     std::vector<ExtractionEntry> toOpen;
     RunFolder runFolder;
+    // Set while rows are dragged out, so that the list does not take them for a drop of its own.
+    bool draggingOut = false;
     // The shown archive's password once given: asked once per archive.
     std::string archivePassword;
     bool havePassword = false;

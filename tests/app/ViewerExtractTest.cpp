@@ -888,3 +888,70 @@ TEST(ViewerOpenEntry, FoldersOfEndedRunsAreRemovedAtStart) {
 }
 
 } // namespace
+
+namespace {
+
+std::string screenPoint(POINT point) {
+    return std::to_string(point.x) + " " + std::to_string(point.y);
+}
+
+// A file row and a folder row dragged onto a window of another process arrive there as the
+// file and the folder's tree; nothing is extracted before the drop asks for the files.
+TEST(ViewerDragOut, RowsDroppedOnAnotherProgramArriveAsFilesExtractedOnlyOnTheDrop) {
+    Scratch scratch;
+    const std::wstring dropped = scratch.path(L"dropped");
+    CreateDirectoryW(dropped.c_str(), nullptr);
+    std::wstring line = L"\"" + programFolder() + L"\\drop-target-probe.exe\" \"" + dropped + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION probe{};
+    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &probe));
+    HWND target = waitForTitle(L"KAV drop target", startTimeout);
+    ASSERT_NE(target, nullptr);
+    {
+        Viewer viewer(fixture(L"7z-deflate.zip"));
+        ASSERT_TRUE(viewer.listed);
+        const HWND list = viewer.list();
+        const int file = rowNamed(viewer, L"a.txt");
+        const int folder = rowNamed(viewer, L"docs/sub/");
+        ASSERT_TRUE(
+            ViewerProbe::clickAt(list, ViewerProbe::middle(ViewerProbe::cellRect(list, file, 0))));
+        ASSERT_TRUE(ViewerProbe::clickAt(
+            list, ViewerProbe::middle(ViewerProbe::cellRect(list, folder, 0)), 1, "ctrl"));
+        ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+        POINT from = ViewerProbe::middle(ViewerProbe::cellRect(list, file, 0));
+        ClientToScreen(list, &from);
+        RECT area{};
+        GetClientRect(target, &area);
+        POINT to = ViewerProbe::middle(area);
+        ClientToScreen(target, &to);
+        ASSERT_TRUE(ViewerProbe::xdotool("mousemove " + screenPoint(from) +
+                                         " mousedown 1 mousemove_relative 10 10 sleep 0.2"
+                                         " mousemove_relative 10 10 sleep 0.2 mousemove " +
+                                         screenPoint(to) +
+                                         " sleep 0.3 mousemove_relative 5 5 sleep 0.3"));
+        EXPECT_TRUE(runFolders().empty()) << "nothing is extracted before the drop";
+        ASSERT_TRUE(ViewerProbe::xdotool("mouseup 1"));
+        EXPECT_TRUE(waitFor(workTimeout, [&] {
+            return GetFileAttributesW((dropped + L"\\done").c_str()) != INVALID_FILE_ATTRIBUTES;
+        }));
+        const auto unzipped = unzipTree(scratch, fixture(L"7z-deflate.zip"), "unzip");
+        auto got = treeOf(dropped);
+        got.erase(L"done");
+        const std::map<std::wstring, std::string> expected = {
+            {L"a.txt", unzipped.at(L"a.txt")},
+            {L"sub/", ""},
+            {L"sub/one.txt", unzipped.at(L"docs/sub/one.txt")},
+        };
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
+    if (WaitForSingleObject(probe.hProcess, exitTimeout) != WAIT_OBJECT_0) {
+        TerminateProcess(probe.hProcess, 1);
+    }
+    CloseHandle(probe.hThread);
+    CloseHandle(probe.hProcess);
+}
+
+} // namespace

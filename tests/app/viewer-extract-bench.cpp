@@ -97,8 +97,8 @@ DWORD WINAPI tick(void*) {
 }
 
 bool summaryShown(KAV::VedUzoDizuVurere& viewer) {
-    return SendMessageW(viewer.getArchiveStatusBar().getHwnd(), SB_GETTEXTLENGTHW, summaryPart, 0) !=
-           0;
+    return SendMessageW(viewer.getArchiveStatusBar().getHwnd(), SB_GETTEXTLENGTHW, summaryPart,
+                        0) != 0;
 }
 
 void report(const char* key, double value) {
@@ -132,7 +132,8 @@ int wmain(int argc, wchar_t** argv) {
         PostMessageW(viewer.getHwnd(), WM_COMMAND, IDM_FILE_EXTRACT, 0);
         double longestTick = 0;
         bool jobSeen = false;
-        while (!(jobSeen && viewer.getJob() == nullptr) && GetMessageW(&message, nullptr, 0, 0) > 0) {
+        while (!(jobSeen && viewer.getJob() == nullptr) &&
+               GetMessageW(&message, nullptr, 0, 0) > 0) {
             if (message.message == tickMessage) {
                 longestTick = std::max(longestTick, now() - static_cast<double>(message.lParam));
             }
