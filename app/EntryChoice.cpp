@@ -1,11 +1,25 @@
 #include "app/EntryChoice.h"
 
+#include "zip/ZipFileParser.h"
+#include "zip/ZipLoadError.h"
+
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace KAV {
 
 namespace {
+
+// The scanner's entries in the order it reports them, as the viewer's scanner numbers its rows.
+class RecordCollector : public ZipFileParser {
+public:
+    void onEntry(const ZipEntry& entry) override { entries.emplace_back(entry); }
+    void onFolder(const ZipEntry& entry) override { entries.emplace_back(entry); }
+    void onDirectoryEnd() override {}
+
+    std::vector<ExtractionEntry> entries;
+};
 
 bool isUnder(const std::wstring& name, const std::wstring& folder) {
     return name.size() > folder.size() && name.compare(0, folder.size(), folder) == 0;
@@ -27,7 +41,7 @@ std::vector<ExtractionEntry> inDirectoryOrder(std::vector<const EntryRow*> rows)
 
 ExtractionEntry extractionEntry(const EntryRow& row) {
     ExtractionEntry entry;
-    entry.record = row.record;
+    entry.record.directoryIndex = static_cast<std::uint32_t>(row.directoryIndex);
     entry.name = row.name;
     return entry;
 }
@@ -66,6 +80,30 @@ std::vector<ExtractionEntry> chosenEntries(const EntryTable& table) {
         }
     }
     return inDirectoryOrder(std::move(rows));
+}
+
+std::vector<ExtractionEntry> resolveEntries(const std::wstring& archivePath,
+                                            const std::vector<ExtractionEntry>& chosen,
+                                            std::wstring& reason) {
+    auto collector = std::make_unique<RecordCollector>();
+    try {
+        collector->load(archivePath.c_str());
+    } catch (int code) {
+        reason = std::wstring(L"cannot read the archive: ") + zipLoadErrorWord(code);
+        return {};
+    }
+    collector->walk();
+    std::vector<ExtractionEntry> resolved;
+    resolved.reserve(chosen.size());
+    for (const ExtractionEntry& entry : chosen) {
+        const std::size_t place = entry.record.directoryIndex;
+        if (place >= collector->entries.size() || collector->entries[place].name != entry.name) {
+            reason = L"the archive has changed since it was listed; open it again";
+            return {};
+        }
+        resolved.push_back(collector->entries[place]);
+    }
+    return resolved;
 }
 
 } // namespace KAV

@@ -1,5 +1,7 @@
 #include "app/ExtractionJob.h"
 
+#include "app/EntryChoice.h"
+
 #include <utility>
 
 namespace KAV {
@@ -44,6 +46,15 @@ DWORD WINAPI ExtractionJob::runThread(void* job) {
 }
 
 void ExtractionJob::run() {
+    std::wstring reason;
+    entries = resolveEntries(archivePath, entries, reason);
+    if (!reason.empty()) {
+        summary.stopReason = reason;
+        if (postsEnd) {
+            PostMessageW(window, WM_JOB_DONE, 0, 0);
+        }
+        return;
+    }
     Extraction extraction(*this, &cancelled);
     summary = kind == Kind::test ? extraction.test(archivePath, entries)
                                  : extraction.extract(archivePath, entries, target);

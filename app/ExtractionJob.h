@@ -34,7 +34,8 @@ class ExtractionJob : public ExtractionClient {
 public:
     enum class Kind { test, extract };
 
-    // `target` is the folder for an extraction, empty for a test.
+    // `target` is the folder for an extraction, empty for a test; the entries are those
+    // chosenEntries gives, whose records the run reads from the archive first.
     ExtractionJob(HWND window, Kind kind, std::wstring archivePath,
                   std::vector<ExtractionEntry> entries, std::wstring target);
     ExtractionJob(const ExtractionJob&) = delete;

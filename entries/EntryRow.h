@@ -4,8 +4,6 @@
 
 #include "zip/ZipEntry.h"
 
-#include "zip/ZipEntry.h"
-
 #include <windows.h>
 
 #include <cstdint>
@@ -53,9 +51,6 @@ struct EntryRow {
     bool encrypted = false;
     // False for an entry of a cut archive whose sizes were to follow its data: no size is shown.
     bool sizesKnown = true;
-    // The scanner's record, which an extraction reads the entry's data from; its name pointers
-    // are cleared, since `name` holds the name.
-    ZipEntry record;
 };
 
 using EntryBatch = std::vector<EntryRow>;

@@ -54,10 +54,6 @@ void KavZipFileParser::addRow(EntryRow& row, const ZipEntry& entry) {
     // A date the system cannot show sorts before every real one.
     row.time = dateTimes.isValidDate(entry.dosDate) ? dosSortTime(entry.dosDate, entry.dosTime) : 0;
     row.directoryIndex = rowCount++;
-    row.record = entry;
-    row.record.nameBytes = nullptr;
-    row.record.nameLength = 0;
-    row.record.name = L"";
     batcher.add(std::move(row));
 }
 

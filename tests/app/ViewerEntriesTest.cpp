@@ -53,19 +53,29 @@ TEST_F(ViewerTest, ExtractAndTestAreGreyUntilTheScanHasEnded) {
     DestroyMenu(rows);
 }
 
-TEST_F(ViewerTest, RowsKeepTheirEntriesRecordsForTheEngine) {
-    viewer->openFile(fixture(L"7z-deflate.zip").c_str());
+// The rows give names and places; the records come from the archive's directory, by place, and
+// an archive that has changed since it was listed is refused.
+TEST_F(ViewerTest, ChosenRowsResolveToTheirRecordsOrTheArchiveIsRefused) {
+    const std::wstring archive = fixture(L"7z-deflate.zip");
+    viewer->openFile(archive.c_str());
     waitForSummary(*viewer);
-    const std::vector<ExtractionEntry> entries = chosenEntries(viewer->getEntryList().getTable());
+    const std::vector<ExtractionEntry> chosen = chosenEntries(viewer->getEntryList().getTable());
     // Nothing selected: every row, in the archive's order.
-    EXPECT_THAT(names(entries), ElementsAre(L"a.txt", L"café.txt", L"docs/", L"docs/long.txt",
-                                            L"docs/sub/", L"docs/sub/one.txt", L"empty.txt"));
+    EXPECT_THAT(names(chosen), ElementsAre(L"a.txt", L"café.txt", L"docs/", L"docs/long.txt",
+                                           L"docs/sub/", L"docs/sub/one.txt", L"empty.txt"));
+    std::wstring reason;
+    const std::vector<ExtractionEntry> entries = resolveEntries(archive, chosen, reason);
+    EXPECT_EQ(reason, L"");
+    ASSERT_EQ(names(entries), names(chosen));
     EXPECT_EQ(entries[0].record.localHeaderOffset, 0u);
     EXPECT_GT(entries[1].record.localHeaderOffset, 0u);
     EXPECT_EQ(entries[0].record.uncompressedSize, 12u);
     EXPECT_EQ(entries[3].record.method, 8);
     EXPECT_TRUE(entries[2].record.folder);
-    EXPECT_EQ(entries[0].record.nameBytes, nullptr);
+    EXPECT_TRUE(resolveEntries(fixture(L"infozip-folders.zip"), chosen, reason).empty());
+    EXPECT_EQ(reason, L"the archive has changed since it was listed; open it again");
+    EXPECT_TRUE(resolveEntries(fixture(L"no-such-file.zip"), chosen, reason).empty());
+    EXPECT_EQ(reason, L"cannot read the archive: File Not Found");
 }
 
 TEST_F(ViewerTest, ASelectedFolderTakesEverythingUnderItOnce) {
