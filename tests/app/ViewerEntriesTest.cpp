@@ -92,6 +92,21 @@ TEST_F(ViewerTest, ASelectedFolderTakesEverythingUnderItOnce) {
         ElementsAre(L"docs/", L"docs/long.txt", L"docs/sub/", L"docs/sub/one.txt", L"empty.txt"));
 }
 
+// With a filter and nothing selected, Extract takes the rows shown; Test takes every entry.
+TEST_F(ViewerTest, AFilterNarrowsWhatExtractTakesButNotWhatTestTakes) {
+    viewer->openFile(fixture(L"7z-deflate.zip").c_str());
+    waitForSummary(*viewer);
+    SetWindowTextW(viewer->getFilterBox().getHwnd(), L"docs");
+    pumpUntil([&] { return rowCount(*viewer) == 4; });
+    const EntryTable& table = viewer->getEntryList().getTable();
+    EXPECT_THAT(names(chosenEntries(table)),
+                ElementsAre(L"docs/", L"docs/long.txt", L"docs/sub/", L"docs/sub/one.txt"));
+    SetWindowTextW(viewer->getFilterBox().getHwnd(), L"one");
+    pumpUntil([&] { return rowCount(*viewer) == 1; });
+    EXPECT_THAT(names(chosenEntries(table)), ElementsAre(L"docs/sub/one.txt"));
+    EXPECT_EQ(allEntries(table).size(), 7u);
+}
+
 TEST(ExtractDialog, ProposesAFolderBesideTheArchiveNamedAfterIt) {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
         {L"C:\\archives\\photos.zip", L"C:\\archives\\photos"},
