@@ -1,5 +1,6 @@
 // The program entry: library start-up, the argument vector, OLE, the application and its main
 // window, the message loop, and the teardown in reverse order.
+#include "app/RunFolder.h"
 #include "app/VedUzoDizuVurere.h"
 #include "foundation/String.h"
 #include "services/CommandLine.h"
@@ -27,6 +28,8 @@ void destroyCommandLine() {
 
 void Main(int argumentCount, wchar_t** argumentVector) {
     OleInitialize(nullptr);
+    // Entries opened by a run that ended badly are still in its temporary folder.
+    KAV::RunFolder::removeStale();
     KAV::String programName("VedUzoDizuVurere");
     try {
         KAV::Application application(programName.getText(), argumentCount, argumentVector);

@@ -4,6 +4,8 @@
 #define IDM_FILE_OPEN 101
 #define IDM_FILE_RELOAD 102
 #define IDM_FILE_PROPERTIES 103
+#define IDM_FILE_EXTRACT 104
+#define IDM_FILE_TEST 105
 #define IDM_FILE_EXIT 110
 #define IDM_HELP_VERSION 111
 #define IDM_EDIT_COPY 120
@@ -16,3 +18,15 @@
 // The recent archives of the File menu: IDM_RECENT_FIRST + N for the Nth, from 0.
 #define IDM_RECENT_FIRST 300
 #define IDM_RECENT_SEPARATOR 310
+
+// The dialogs of getting entries out and their controls.
+#define IDD_EXTRACT 1000
+#define IDD_PROGRESS 1001
+#define IDD_PASSWORD 1002
+#define IDC_EXTRACT_TARGET 1010
+#define IDC_EXTRACT_BROWSE 1011
+#define IDC_EXTRACT_SHOW 1012
+#define IDC_PROGRESS_TEXT 1020
+#define IDC_PROGRESS_BAR 1021
+#define IDC_PASSWORD_PROMPT 1030
+#define IDC_PASSWORD_TEXT 1031

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "app/ArchiveProperties.h"
+#include "app/ExtractionJob.h"
+#include "app/ProgressDialog.h"
 #include "app/RecentArchives.h"
+#include "app/RunFolder.h"
 #include "dialogs/TextPopup.h"
 #include "controls/ListView.h"
 #include "controls/StatusBar.h"
@@ -50,6 +53,24 @@ public:
     void onProperties(Action& action);
     // Opens the shown archive again.
     void onReload(Action& action);
+    // Extracts the chosen entries into the folder the Extract dialog names, on a worker thread.
+    void onExtract(Action& action);
+    // Extracts the focused file row alone into this run's temporary folder, then opens it with
+    // the program the shell associates with its type; a double-click or Enter.
+    void onOpenEntry(Action& action);
+    // Drags the selected rows out as files: a file row as its last name part, a folder row as
+    // its tree, extracted when the drop target first asks for them.
+    void onBeginDrag(Action& action);
+    // Tests every entry on a worker thread and shows the summary, with the failures by name.
+    void onTest(Action& action);
+    // The worker's questions and its end.
+    LRESULT onJobPassword(Event& event);
+    LRESULT onJobExistingFile(Event& event);
+    LRESULT onJobDone(Event& event);
+    // True when no test or extraction runs, or the user agreed to stop it and it has stopped.
+    bool stopJobAsked();
+    // Extract and Test work once the scan has ended, while no other runs.
+    bool canTakeEntries() const;
     // Puts the selected rows on the clipboard as text; in an edit box, its selected text.
     void onCopy(Action& action);
     // Selects every row; in an edit box, all of its text.
@@ -90,6 +111,7 @@ public:
     DWORD getScanThreadId() const { return scanThreadId; }
     unsigned getScanSerial() const { return scanSerial; }
     IDropTarget* getDropTarget() { return &dropTarget; }
+    const ExtractionJob* getJob() const { return job.get(); }
 
 protected:
     // The window's dots per inch: GetDpiForWindow's at the start where the system has it (else
@@ -128,6 +150,30 @@ private:
     void showRecent();
     // Splits the status bar between the path and the summary for the window's width.
     void setStatusParts(int width);
+    void startJob(ExtractionJob::Kind kind, std::vector<ExtractionEntry> entries,
+                  const std::wstring& target);
+    void showJobResult(const ExtractionJob& ended);
+    // Asks for the target folder and extracts the entries there.
+    void extractEntries(std::vector<ExtractionEntry> entries);
+    // Opens the extracted file as the shell opens its type; when no program is associated,
+    // offers to extract the entry instead.
+    void openExtracted(const std::wstring& path, const ExtractionEntry& entry);
+    // Extracts the entries into a new folder of this run on this thread; answers the paths of
+    // the rows named in `tops`, or none when the extraction did not go through.
+    std::vector<std::wstring> extractForDrop(const std::vector<ExtractionEntry>& entries,
+                                             const std::vector<std::wstring>& tops);
+    // The focused row when it is a file, else null.
+    const EntryRow* focusedFileRow() const;
+    // Greys or enables Extract and Test in the File menu.
+    void updateEntryCommands();
+    // Runs a question the worker waits on; meanwhile the job cannot be stopped from this thread.
+    template <typename Question>
+    auto askWithWorkerWaiting(Question question) {
+        askingForWorker = true;
+        auto answer = question();
+        askingForWorker = false;
+        return answer;
+    }
 
     Text filterBox;
     MessageFont filterFont;
@@ -156,6 +202,19 @@ private:
     std::wstring shownPath;
     // Kept to wait for the newest scan's end.
     HANDLE scanThread = nullptr;
+    // The running test or extraction, and the window that shows its progress.
+    std::unique_ptr<ExtractionJob> job;
+    ProgressDialog progressDialog;
+    bool showWhenDone = false;
+    bool askingForWorker = false;
+    // The entry the running job extracts to be opened, if it does.
+    std::vector<ExtractionEntry> toOpen;
+    RunFolder runFolder;
+    // Set while rows are dragged out, so that the list does not take them for a drop of its own.
+    bool draggingOut = false;
+    // The shown archive's password once given: asked once per archive.
+    std::string archivePassword;
+    bool havePassword = false;
 };
 
 } // namespace KAV

@@ -356,7 +356,7 @@ void EntryTable::cellText(int position, int column, wchar_t* buffer, int capacit
 }
 
 int savedHundredths(const EntryRow& row) {
-    if (row.folder || row.uncompressedSize == 0) {
+    if (row.folder || !row.sizesKnown || row.uncompressedSize == 0) {
         return -1;
     }
     if (row.compressedSize >= row.uncompressedSize) {

@@ -48,6 +48,9 @@ public:
     bool isFiltered() const { return !filterText.empty(); }
     // The row shown at `position`, 0 being the top.
     const EntryRow& row(int position) const { return rows[visible()[position]]; }
+    // Every row, shown or not, in the order the scan gave them.
+    int entryCount() const { return static_cast<int>(rows.size()); }
+    const EntryRow& entry(int index) const { return rows[index]; }
     // The cell's text, cut to `capacity` units with its terminator; empty for a position outside
     // the table.
     void cellText(int position, int column, wchar_t* buffer, int capacity) const;

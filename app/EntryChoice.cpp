@@ -1,0 +1,109 @@
+#include "app/EntryChoice.h"
+
+#include "zip/ZipFileParser.h"
+#include "zip/ZipLoadError.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace KAV {
+
+namespace {
+
+// The scanner's entries in the order it reports them, as the viewer's scanner numbers its rows.
+class RecordCollector : public ZipFileParser {
+public:
+    void onEntry(const ZipEntry& entry) override { entries.emplace_back(entry); }
+    void onFolder(const ZipEntry& entry) override { entries.emplace_back(entry); }
+    void onDirectoryEnd() override {}
+
+    std::vector<ExtractionEntry> entries;
+};
+
+bool isUnder(const std::wstring& name, const std::wstring& folder) {
+    return name.size() > folder.size() && name.compare(0, folder.size(), folder) == 0;
+}
+
+std::vector<ExtractionEntry> inDirectoryOrder(std::vector<const EntryRow*> rows) {
+    std::sort(rows.begin(), rows.end(), [](const EntryRow* left, const EntryRow* right) {
+        return left->directoryIndex < right->directoryIndex;
+    });
+    std::vector<ExtractionEntry> entries;
+    entries.reserve(rows.size());
+    for (const EntryRow* row : rows) {
+        entries.push_back(extractionEntry(*row));
+    }
+    return entries;
+}
+
+} // namespace
+
+ExtractionEntry extractionEntry(const EntryRow& row) {
+    ExtractionEntry entry;
+    entry.record.directoryIndex = static_cast<std::uint32_t>(row.directoryIndex);
+    entry.name = row.name;
+    return entry;
+}
+
+std::vector<ExtractionEntry> allEntries(const EntryTable& table) {
+    std::vector<const EntryRow*> rows;
+    for (int index = 0; index < table.entryCount(); ++index) {
+        rows.push_back(&table.entry(index));
+    }
+    return inDirectoryOrder(std::move(rows));
+}
+
+std::vector<ExtractionEntry> chosenEntries(const EntryTable& table) {
+    // By place in the directory, which is each row's index among all of the table's rows.
+    std::vector<char> taken(table.entryCount(), 0);
+    std::vector<std::wstring> folders;
+    const bool all = table.getSelectedCount() == 0;
+    for (int position = 0; position < table.size(); ++position) {
+        const EntryRow& row = table.row(position);
+        const auto place = static_cast<std::size_t>(row.directoryIndex);
+        if ((all || table.isSelected(position)) && place < taken.size()) {
+            taken[place] = 1;
+            if (!all && row.folder) {
+                folders.push_back(row.name);
+            }
+        }
+    }
+    std::vector<const EntryRow*> rows;
+    for (int index = 0; index < table.entryCount(); ++index) {
+        const EntryRow& row = table.entry(index);
+        // A folder takes what is under it, whether the filter shows it or not.
+        if (taken[index] != 0 ||
+            std::any_of(folders.begin(), folders.end(),
+                        [&](const std::wstring& folder) { return isUnder(row.name, folder); })) {
+            rows.push_back(&row);
+        }
+    }
+    return inDirectoryOrder(std::move(rows));
+}
+
+std::vector<ExtractionEntry> resolveEntries(const std::wstring& archivePath,
+                                            const std::vector<ExtractionEntry>& chosen,
+                                            std::wstring& reason) {
+    auto collector = std::make_unique<RecordCollector>();
+    try {
+        collector->load(archivePath.c_str());
+    } catch (int code) {
+        reason = std::wstring(L"cannot read the archive: ") + zipLoadErrorWord(code);
+        return {};
+    }
+    collector->walk();
+    std::vector<ExtractionEntry> resolved;
+    resolved.reserve(chosen.size());
+    for (const ExtractionEntry& entry : chosen) {
+        const std::size_t place = entry.record.directoryIndex;
+        if (place >= collector->entries.size() || collector->entries[place].name != entry.name) {
+            reason = L"the archive has changed since it was listed; open it again";
+            return {};
+        }
+        resolved.push_back(collector->entries[place]);
+    }
+    return resolved;
+}
+
+} // namespace KAV

@@ -1,0 +1,87 @@
+#include "app/ProgressDialog.h"
+
+#include "app/Resources.h"
+#include "app/ScanSummary.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+namespace KAV {
+
+namespace {
+
+constexpr UINT_PTR refreshTimer = 1;
+// The bar's range: fine enough for a smooth bar, small enough for its 16-bit messages.
+constexpr int barSteps = 1000;
+
+} // namespace
+
+void ProgressDialog::open(HWND owner, ExtractionJob* shown, const wchar_t* title) {
+    close();
+    job = shown;
+    dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_PROGRESS), owner,
+                                dialogProc, reinterpret_cast<LPARAM>(this));
+    if (dialog == nullptr) {
+        return;
+    }
+    SetWindowTextW(dialog, title);
+    SendDlgItemMessageW(dialog, IDC_PROGRESS_BAR, PBM_SETRANGE32, 0, barSteps);
+    refresh();
+    SetTimer(dialog, refreshTimer, refreshMilliseconds, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+}
+
+void ProgressDialog::close() {
+    if (dialog != nullptr) {
+        KillTimer(dialog, refreshTimer);
+        DestroyWindow(dialog);
+        dialog = nullptr;
+    }
+    job = nullptr;
+}
+
+INT_PTR CALLBACK ProgressDialog::dialogProc(HWND dialog, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        return TRUE;
+    }
+    auto* self = reinterpret_cast<ProgressDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    if (self == nullptr || self->job == nullptr) {
+        return FALSE;
+    }
+    if (message == WM_TIMER && wParam == refreshTimer) {
+        self->refresh();
+        return TRUE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        self->job->cancel();
+        EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
+        SetDlgItemTextW(dialog, IDC_PROGRESS_TEXT, L"Cancelling...");
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void ProgressDialog::refresh() {
+    if (job->isCancelled()) {
+        return;
+    }
+    const ExtractionProgress progress = job->getProgress();
+    const std::wstring text = groupedNumber(progress.entriesDone) + L" of " +
+                              groupedNumber(progress.entryCount) + L" entries, " +
+                              byteSize(progress.bytesDone) + L" of " + byteSize(progress.byteCount);
+    SetDlgItemTextW(dialog, IDC_PROGRESS_TEXT, text.c_str());
+    // By bytes, or by entries when there are none to count.
+    const double share =
+        progress.byteCount != 0
+            ? static_cast<double>(progress.bytesDone) / static_cast<double>(progress.byteCount)
+        : progress.entryCount != 0
+            ? static_cast<double>(progress.entriesDone) / static_cast<double>(progress.entryCount)
+            : 0.0;
+    SendDlgItemMessageW(dialog, IDC_PROGRESS_BAR, PBM_SETPOS, static_cast<WPARAM>(share * barSteps),
+                        0);
+}
+
+} // namespace KAV

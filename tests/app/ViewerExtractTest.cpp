@@ -1,0 +1,957 @@
+// Getting entries out of the running viewer, driven from another process as a person would:
+// real keys and clicks on the virtual display, its dialogs found, read and answered, and what
+// it wrote read back from the disk and compared with unzip's extraction.
+#include "tests/app/ViewerProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD startTimeout = 20000;
+constexpr DWORD listingTimeout = 30000;
+constexpr DWORD dialogTimeout = 20000;
+constexpr DWORD workTimeout = 120000;
+constexpr DWORD exitTimeout = 10000;
+// The collision dialog's buttons.
+constexpr int replaceButton = 100;
+constexpr int skipButton = 101;
+constexpr int replaceAllButton = 102;
+constexpr int skipAllButton = 103;
+// The Extract dialog's controls.
+constexpr int targetBox = 1010;
+constexpr int browseButton = 1011;
+constexpr int showFilesBox = 1012;
+constexpr int passwordBox = 1031;
+// The folder picker's file-name combo box and edit box.
+constexpr int fileNameCombo = 0x47C;
+constexpr int fileNameEdit = 0x480;
+const char fixturePassword[] = "fixture-password";
+
+std::wstring programFolder() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.find_last_of(L"\\/"));
+}
+
+std::wstring fixture(const wchar_t* name) {
+    return std::wstring(KAV_FIXTURES_FOLDER) + L"\\" + name;
+}
+
+std::wstring extractFixture(const wchar_t* name) {
+    return std::wstring(KAV_FIXTURES_FOLDER) + L"\\..\\extract\\" + name;
+}
+
+// Waits for the condition, checking every 20 ms; false after `timeout` milliseconds.
+bool waitFor(DWORD timeout, const std::function<bool()>& condition) {
+    const DWORD started = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - started > timeout) {
+            return false;
+        }
+        Sleep(20);
+    }
+    return true;
+}
+
+// Runs a command line of the Unix side (unzip, python3) through the shell and waits for it;
+// Wine gives no handle to wait on, so the shell leaves the status in a file.
+bool runUnix(const std::string& command) {
+    static int runs = 0;
+    const std::string marker =
+        "/tmp/kav-open-run-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
+    std::string line = "/bin/sh -c \"" + command + " >/dev/null 2>&1; echo $? >" + marker +
+                       ".part && mv " + marker + ".part " + marker + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const std::string windowsMarker = "Z:" + marker;
+    if (!waitFor(workTimeout, [&] {
+            return GetFileAttributesA(windowsMarker.c_str()) != INVALID_FILE_ATTRIBUTES;
+        })) {
+        return false;
+    }
+    char status[8] = {};
+    FILE* file = std::fopen(windowsMarker.c_str(), "r");
+    if (file != nullptr) {
+        std::fgets(status, sizeof status, file);
+        std::fclose(file);
+    }
+    DeleteFileA(windowsMarker.c_str());
+    return status[0] == '0';
+}
+
+std::string narrow(const std::wstring& text) {
+    std::string out;
+    for (wchar_t unit : text) {
+        out += static_cast<char>(unit);
+    }
+    return out;
+}
+
+// A folder of the case's own below /tmp, known by both its Windows and Unix paths; removed
+// with what it holds at the end.
+class Scratch {
+public:
+    Scratch() {
+        static int made = 0;
+        unix =
+            "/tmp/kav-open-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made);
+        windows = L"Z:" + std::wstring(unix.begin(), unix.end());
+        for (auto& unit : windows) {
+            unit = unit == L'/' ? L'\\' : unit;
+        }
+        CreateDirectoryW(windows.c_str(), nullptr);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch() { runUnix("rm -rf " + unix); }
+
+    std::wstring path(const std::wstring& name) const { return windows + L"\\" + name; }
+    std::string unixPath(const std::string& name) const { return unix + "/" + name; }
+
+private:
+    std::string unix;
+    std::wstring windows;
+};
+
+// Every file below `folder`, by its path below it ("/" between parts), with its bytes.
+void readTree(const std::wstring& folder, const std::wstring& below,
+              std::map<std::wstring, std::string>& tree) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") {
+            continue;
+        }
+        const std::wstring path = folder + L"\\" + name;
+        const std::wstring relative = below.empty() ? name : below + L"/" + name;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            tree[relative + L"/"] = "";
+            readTree(path, relative, tree);
+            continue;
+        }
+        std::string bytes;
+        FILE* file = _wfopen(path.c_str(), L"rb");
+        char buffer[65536];
+        std::size_t got = 0;
+        while (file != nullptr && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            bytes.append(buffer, got);
+        }
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+        tree[relative] = bytes;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+std::map<std::wstring, std::string> treeOf(const std::wstring& folder) {
+    std::map<std::wstring, std::string> tree;
+    readTree(folder, L"", tree);
+    return tree;
+}
+
+std::string fileText(const std::wstring& path) {
+    const auto tree = treeOf(path.substr(0, path.find_last_of(L'\\')));
+    const auto found = tree.find(path.substr(path.find_last_of(L'\\') + 1));
+    return found == tree.end() ? "(missing)" : found->second;
+}
+
+void writeFile(const std::wstring& path, const std::string& bytes) {
+    FILE* file = _wfopen(path.c_str(), L"wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+struct WindowSearch {
+    DWORD processId;
+    const wchar_t* title;
+    HWND found;
+};
+
+BOOL CALLBACK matchTitledDialog(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<WindowSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (owner == search->processId && lstrcmpW(name, L"#32770") == 0 && IsWindowVisible(window) &&
+        (search->title == nullptr || ViewerProbe::windowText(window) == search->title)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The process's visible dialog with the title (any title for null), or null.
+HWND findDialog(DWORD processId, const wchar_t* title) {
+    WindowSearch search{processId, title, nullptr};
+    EnumWindows(matchTitledDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND waitForDialog(DWORD processId, const wchar_t* title, DWORD timeout = dialogTimeout) {
+    HWND found = nullptr;
+    waitFor(timeout, [&] { return (found = findDialog(processId, title)) != nullptr; });
+    return found;
+}
+
+BOOL CALLBACK collectText(HWND window, LPARAM parameter) {
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (lstrcmpiW(name, L"Static") == 0 || lstrcmpiW(name, L"Edit") == 0) {
+        wchar_t text[4096] = {};
+        SendMessageW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text));
+        *reinterpret_cast<std::wstring*>(parameter) += std::wstring(text) + L"\n";
+    }
+    return TRUE;
+}
+
+// What a dialog says: the texts of its static and edit controls, one a line.
+std::wstring dialogText(HWND dialog) {
+    std::wstring text;
+    EnumChildWindows(dialog, collectText, reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
+// Clicks the dialog's button with the mouse, as a person would.
+bool clickButton(HWND dialog, int id) {
+    const HWND button = GetDlgItem(dialog, id);
+    if (button == nullptr) {
+        return false;
+    }
+    RECT area{};
+    GetClientRect(button, &area);
+    return ViewerProbe::clickAt(button, ViewerProbe::middle(area));
+}
+
+// Clicks the button and waits until the dialog has gone.
+bool answer(HWND dialog, int id) {
+    return clickButton(dialog, id) && waitFor(dialogTimeout, [&] { return !IsWindow(dialog); });
+}
+
+bool press(const char* key) {
+    return ViewerProbe::xdotool(std::string("key ") + key);
+}
+
+bool type(const char* text) {
+    return ViewerProbe::xdotool(std::string("type --delay 5 '") + text + "'");
+}
+
+// Where a person types in a dialog: the text, as WM_SETTEXT carries it across processes.
+void setText(HWND control, const std::wstring& text) {
+    SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::wstring controlText(HWND control) {
+    wchar_t text[1024] = {};
+    SendMessageW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+const wchar_t profileKey[] = L"Software\\Veltrana\\Application\\VedUzoDizuVurere";
+
+// The program started on an archive, its listing waited for, closed and waited for at the end.
+class Viewer {
+public:
+    explicit Viewer(const std::wstring& archive) {
+        RegDeleteTreeW(HKEY_CURRENT_USER, profileKey);
+        std::wstring line = L"\"" + programFolder() + L"\\VedUzoDizuVurere.exe\"";
+        if (!archive.empty()) {
+            line += L" \"" + archive + L"\"";
+        }
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &process) != 0;
+        if (started) {
+            window = ViewerProbe::waitForWindow(process.dwProcessId, startTimeout);
+        }
+        listed = window != nullptr && !archive.empty() &&
+                 !ViewerProbe::waitForSummary(window, listingTimeout).empty();
+    }
+    Viewer(const Viewer&) = delete;
+    Viewer& operator=(const Viewer&) = delete;
+    ~Viewer() {
+        if (started) {
+            if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(process.hProcess, 0);
+            }
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
+    }
+
+    DWORD id() const { return process.dwProcessId; }
+    HWND list() const { return ViewerProbe::findChild(window, WC_LISTVIEWW); }
+    bool ended(DWORD timeout) const {
+        return WaitForSingleObject(process.hProcess, timeout) == WAIT_OBJECT_0;
+    }
+    long closeAndWait() {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        if (!ended(exitTimeout)) {
+            return -1;
+        }
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        return static_cast<long>(code);
+    }
+    // Brings the window to the front, so that keys go to it.
+    bool activate() const {
+        RECT area{};
+        GetClientRect(window, &area);
+        return ViewerProbe::clickAt(window, POINT{area.right / 2, 4}) &&
+               ViewerProbe::answers(window);
+    }
+    // The Extract dialog, through Ctrl+E.
+    HWND openExtractDialog() const {
+        return activate() && press("ctrl+e") ? waitForDialog(id(), L"Extract") : nullptr;
+    }
+    // Waits for the worker's progress window to go and the window to answer.
+    bool workDone() const {
+        // The first answer comes once the command that started the work has returned, its
+        // progress window made.
+        return ViewerProbe::answers(window) &&
+               waitFor(workTimeout,
+                       [&] {
+                           return findDialog(id(), L"Extracting") == nullptr &&
+                                  findDialog(id(), L"Testing") == nullptr;
+                       }) &&
+               ViewerProbe::answers(window);
+    }
+
+    bool started = false;
+    bool listed = false;
+    PROCESS_INFORMATION process{};
+    HWND window = nullptr;
+};
+
+// Extracts what is chosen through the dialog into `target`, with "Show the files" cleared.
+void extractTo(Viewer& viewer, const std::wstring& target) {
+    HWND dialog = viewer.openExtractDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(SendDlgItemMessageW(dialog, showFilesBox, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    setText(GetDlgItem(dialog, targetBox), target);
+    ASSERT_TRUE(answer(dialog, IDOK));
+}
+
+// unzip's extraction of the archive, as a tree.
+std::map<std::wstring, std::string> unzipTree(const Scratch& scratch, const std::wstring& archive,
+                                              const std::string& folder,
+                                              const std::string& options = "") {
+    std::string unixArchive = narrow(archive.substr(2));
+    for (auto& unit : unixArchive) {
+        unit = unit == '\\' ? '/' : unit;
+    }
+    EXPECT_TRUE(runUnix("unzip -o -q " + options + " -d " + scratch.unixPath(folder) + " '" +
+                        unixArchive + "'"));
+    std::wstring windowsFolder(folder.begin(), folder.end());
+    return treeOf(scratch.path(windowsFolder));
+}
+
+// With no archive, Ctrl+E and File > Test archive do nothing.
+TEST(ViewerExtract, ExtractAndTestDoNothingWithoutAnArchive) {
+    Viewer viewer(L"");
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_TRUE(viewer.activate());
+    ASSERT_TRUE(press("ctrl+e"));
+    ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+    ASSERT_TRUE(press("alt+f"));
+    ASSERT_TRUE(press("t"));
+    ASSERT_TRUE(press("Escape"));
+    ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+    EXPECT_EQ(findDialog(viewer.id(), nullptr), nullptr);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+// With no row selected every row is extracted, into the folder the dialog proposes beside the
+// archive: the tree unzip gives.
+TEST(ViewerExtract, ExtractsEveryRowBesideTheArchiveAsUnzipDoes) {
+    for (const wchar_t* name : {L"7z-deflate.zip", L"infozip-folders.zip", L"bsdtar.zip"}) {
+        SCOPED_TRACE(narrow(name));
+        Scratch scratch;
+        const std::wstring archive = scratch.path(L"an archive.zip");
+        ASSERT_TRUE(CopyFileW(fixture(name).c_str(), archive.c_str(), FALSE));
+        Viewer viewer(archive);
+        ASSERT_TRUE(viewer.listed);
+        HWND dialog = viewer.openExtractDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(controlText(GetDlgItem(dialog, targetBox)), scratch.path(L"an archive"));
+        ASSERT_TRUE(press("Return"));
+        ASSERT_TRUE(waitFor(dialogTimeout, [&] { return !IsWindow(dialog); }));
+        ASSERT_TRUE(viewer.workDone());
+        HWND box = findDialog(viewer.id(), nullptr);
+        EXPECT_EQ(box, nullptr) << "no box when all went well: " << narrow(dialogText(box));
+        EXPECT_EQ(treeOf(scratch.path(L"an archive")), unzipTree(scratch, archive, "unzip"));
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
+}
+
+// A selected folder row takes everything under it, and nothing else is written.
+TEST(ViewerExtract, ASelectedFolderRowTakesItsTree) {
+    Scratch scratch;
+    Viewer viewer(fixture(L"7z-deflate.zip"));
+    ASSERT_TRUE(viewer.listed);
+    const HWND list = viewer.list();
+    int folderRow = -1;
+    for (int row = 0; row < ViewerProbe::rowCount(viewer.window); ++row) {
+        folderRow = ViewerProbe::cellText(list, row, 0) == L"docs/" ? row : folderRow;
+    }
+    ASSERT_GE(folderRow, 0);
+    ASSERT_TRUE(
+        ViewerProbe::clickAt(list, ViewerProbe::middle(ViewerProbe::cellRect(list, folderRow, 0))));
+    ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+    extractTo(viewer, scratch.path(L"out"));
+    ASSERT_TRUE(viewer.workDone());
+    auto expected = unzipTree(scratch, fixture(L"7z-deflate.zip"), "unzip");
+    for (auto entry = expected.begin(); entry != expected.end();) {
+        entry = entry->first.rfind(L"docs/", 0) == 0 ? std::next(entry) : expected.erase(entry);
+    }
+    EXPECT_EQ(treeOf(scratch.path(L"out")), expected);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+// Browse... opens the folder picker; its choice lands in the dialog's box.
+TEST(ViewerExtract, BrowsePicksTheTargetFolder) {
+    Scratch scratch;
+    const std::wstring picked = scratch.path(L"picked");
+    CreateDirectoryW(picked.c_str(), nullptr);
+    Viewer viewer(fixture(L"infozip-folders.zip"));
+    ASSERT_TRUE(viewer.listed);
+    HWND dialog = viewer.openExtractDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(clickButton(dialog, browseButton));
+    HWND picker = nullptr;
+    ASSERT_TRUE(waitFor(dialogTimeout, [&] {
+        picker = findDialog(viewer.id(), nullptr);
+        return picker != nullptr && picker != dialog;
+    }));
+    HWND name = GetDlgItem(GetDlgItem(picker, fileNameCombo), 1001);
+    name = name != nullptr
+               ? name
+               : FindWindowExW(GetDlgItem(picker, fileNameCombo), nullptr, L"Edit", nullptr);
+    name = name != nullptr ? name : GetDlgItem(picker, fileNameEdit);
+    ASSERT_NE(name, nullptr);
+    setText(name, picked);
+    // The picker's OK button reads "&Open" under Wine; it is found by its id.
+    ASSERT_TRUE(answer(picker, IDOK));
+    EXPECT_EQ(controlText(GetDlgItem(dialog, targetBox)), picked);
+    ASSERT_TRUE(answer(dialog, IDOK));
+    ASSERT_TRUE(viewer.workDone());
+    EXPECT_EQ(treeOf(picked), unzipTree(scratch, fixture(L"infozip-folders.zip"), "unzip"));
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+// Test archive, from the File menu by its keys: the summary, the failures by name.
+TEST(ViewerExtract, TestArchiveShowsTheSummaryWithTheFailuresByName) {
+    struct Case {
+        std::wstring archive;
+        std::vector<std::wstring> said;
+    };
+    const Case cases[] = {
+        {fixture(L"7z-deflate.zip"), {L"5 entries tested, 0 failed, 0 not tested"}},
+        {extractFixture(L"damaged.zip"),
+         {L"4 entries tested, 3 failed, 0 not tested", L"flipped.txt: damaged data",
+          L"bad-crc.txt: CRC mismatch", L"cut.txt: data cut short"}},
+        {fixture(L"7z-lzma.zip"), {L"not tested", L"LZMA is not supported"}},
+    };
+    for (const Case& example : cases) {
+        SCOPED_TRACE(narrow(example.archive));
+        Viewer viewer(example.archive);
+        ASSERT_TRUE(viewer.listed);
+        ASSERT_TRUE(viewer.activate());
+        ASSERT_TRUE(press("alt+f"));
+        ASSERT_TRUE(press("t"));
+        HWND box = waitForDialog(viewer.id(), L"Test archive", workTimeout);
+        ASSERT_NE(box, nullptr);
+        const std::wstring text = dialogText(box);
+        for (const std::wstring& part : example.said) {
+            EXPECT_NE(text.find(part), std::wstring::npos) << narrow(text);
+        }
+        ASSERT_TRUE(answer(box, IDOK));
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
+}
+
+// Each answer to a file that is there already, over an archive whose five files all are.
+TEST(ViewerExtract, AnExistingFileIsReplacedOrSkippedAsTheUserAnswers) {
+    struct Case {
+        const char* name;
+        int button;
+        int questions;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"replace", replaceButton, 5, true},
+        {"skip", skipButton, 5, false},
+        {"replace all", replaceAllButton, 1, true},
+        {"skip all", skipAllButton, 1, false},
+        {"cancel", IDCANCEL, 1, false},
+    };
+    const std::vector<std::wstring> files = {L"a.txt", L"café.txt", L"docs\\long.txt",
+                                             L"docs\\sub\\one.txt", L"empty.txt"};
+    for (const Case& example : cases) {
+        SCOPED_TRACE(example.name);
+        Scratch scratch;
+        const std::wstring target = scratch.path(L"out");
+        CreateDirectoryW(target.c_str(), nullptr);
+        CreateDirectoryW((target + L"\\docs").c_str(), nullptr);
+        CreateDirectoryW((target + L"\\docs\\sub").c_str(), nullptr);
+        for (const auto& file : files) {
+            writeFile(target + L"\\" + file, "older");
+        }
+        Viewer viewer(fixture(L"7z-deflate.zip"));
+        ASSERT_TRUE(viewer.listed);
+        extractTo(viewer, target);
+        int questions = 0;
+        HWND question = nullptr;
+        // The next question, or none once the work has ended.
+        const auto nextQuestion = [&] {
+            waitFor(workTimeout, [&] {
+                question = findDialog(viewer.id(), L"Existing file");
+                return question != nullptr || findDialog(viewer.id(), L"Extracting") == nullptr;
+            });
+            return question;
+        };
+        while (nextQuestion() != nullptr) {
+            ++questions;
+            EXPECT_NE(dialogText(question).find(L"is there already"), std::wstring::npos)
+                << narrow(dialogText(question));
+            ASSERT_TRUE(answer(question, example.button));
+        }
+        ASSERT_TRUE(viewer.workDone());
+        EXPECT_EQ(questions, example.questions);
+        const auto expected = unzipTree(scratch, fixture(L"7z-deflate.zip"), "unzip");
+        const auto got = treeOf(target);
+        for (const auto& [path, bytes] : got) {
+            if (path.back() != L'/') {
+                EXPECT_EQ(bytes, example.replaced ? expected.at(path) : "older") << narrow(path);
+            }
+        }
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
+}
+
+// The password is asked once for the archive, again after a wrong one; Cancel skips the
+// encrypted entries and says so.
+TEST(ViewerExtract, AsksForThePasswordOnceAndAgainAfterAWrongOne) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> typed;
+        bool extracted;
+    };
+    const Case cases[] = {
+        {"right", {fixturePassword}, true},
+        {"wrong then right", {"not-the-password", fixturePassword}, true},
+        {"cancel", {nullptr}, false},
+    };
+    const std::wstring archive = extractFixture(L"infozip-encrypted-deflated.zip");
+    for (const Case& example : cases) {
+        SCOPED_TRACE(example.name);
+        Scratch scratch;
+        Viewer viewer(archive);
+        ASSERT_TRUE(viewer.listed);
+        extractTo(viewer, scratch.path(L"out"));
+        for (std::size_t round = 0; round < example.typed.size(); ++round) {
+            HWND dialog = waitForDialog(viewer.id(), L"Password");
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialogText(dialog).find(L"wrong") != std::wstring::npos, round > 0)
+                << narrow(dialogText(dialog));
+            if (example.typed[round] == nullptr) {
+                ASSERT_TRUE(answer(dialog, IDCANCEL));
+                continue;
+            }
+            ASSERT_TRUE(type(example.typed[round]));
+            ASSERT_TRUE(ViewerProbe::answers(dialog));
+            ASSERT_TRUE(press("Return"));
+            ASSERT_TRUE(waitFor(dialogTimeout, [&] { return !IsWindow(dialog); }));
+        }
+        ASSERT_TRUE(viewer.workDone());
+        HWND box = findDialog(viewer.id(), L"Extract");
+        if (example.extracted) {
+            EXPECT_EQ(box, nullptr);
+            EXPECT_EQ(treeOf(scratch.path(L"out")),
+                      unzipTree(scratch, archive, "unzip", std::string("-P ") + fixturePassword));
+            // A second extraction takes the password given before.
+            extractTo(viewer, scratch.path(L"again"));
+            ASSERT_TRUE(viewer.workDone());
+            EXPECT_EQ(findDialog(viewer.id(), L"Password"), nullptr);
+            EXPECT_EQ(treeOf(scratch.path(L"again")), treeOf(scratch.path(L"out")));
+        } else {
+            ASSERT_NE(box, nullptr);
+            EXPECT_NE(dialogText(box).find(L"no password given"), std::wstring::npos)
+                << narrow(dialogText(box));
+            ASSERT_TRUE(answer(box, IDOK));
+            for (const auto& [path, bytes] : treeOf(scratch.path(L"out"))) {
+                EXPECT_EQ(path.back(), L'/') << "an encrypted file was written: " << narrow(path);
+            }
+        }
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+constexpr int largeFileCount = 300;
+constexpr int largeFileSize = 1 << 20;
+
+// An archive of 300 stored files of 1 MiB, which takes the viewer long enough to extract that
+// a person can act while it runs.
+std::wstring makeLargeArchive(const Scratch& scratch) {
+    const std::string script = "import zipfile,os\\n"
+                               "block=os.urandom(" +
+                               std::to_string(largeFileSize) +
+                               ")\\n"
+                               "with zipfile.ZipFile('" +
+                               scratch.unixPath("large.zip") +
+                               "','w') as z:\\n"
+                               " for i in range(" +
+                               std::to_string(largeFileCount) +
+                               "): z.writestr('part-%03d.bin'%i,block)\\n";
+    EXPECT_TRUE(runUnix("python3 -c \\\"exec('''" + script + "''')\\\""));
+    return scratch.path(L"large.zip");
+}
+
+// Starts extracting every row of the large archive and waits for the progress window.
+HWND startLargeExtraction(Viewer& viewer, const std::wstring& target) {
+    extractTo(viewer, target);
+    return waitForDialog(viewer.id(), L"Extracting");
+}
+
+// What a stopped extraction leaves: only whole files, fewer than all.
+void expectWholeFilesOnly(const std::wstring& target) {
+    const auto tree = treeOf(target);
+    EXPECT_LT(tree.size(), static_cast<std::size_t>(largeFileCount));
+    for (const auto& [path, bytes] : tree) {
+        EXPECT_EQ(bytes.size(), static_cast<std::size_t>(largeFileSize)) << narrow(path);
+    }
+}
+
+TEST(ViewerExtract, CancelStopsALargeExtractionAndKeepsTheFilesDone) {
+    Scratch scratch;
+    Viewer viewer(makeLargeArchive(scratch));
+    ASSERT_TRUE(viewer.listed);
+    HWND progress = startLargeExtraction(viewer, scratch.path(L"out"));
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(ViewerProbe::answers(viewer.window)) << "the window answers meanwhile";
+    ASSERT_TRUE(clickButton(progress, IDCANCEL));
+    ASSERT_TRUE(viewer.workDone());
+    EXPECT_EQ(findDialog(viewer.id(), nullptr), nullptr) << "a cancelled run says nothing more";
+    expectWholeFilesOnly(scratch.path(L"out"));
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+TEST(ViewerExtract, ClosingDuringAnExtractionAsksFirstThenStopsIt) {
+    Scratch scratch;
+    Viewer viewer(makeLargeArchive(scratch));
+    ASSERT_TRUE(viewer.listed);
+    ASSERT_NE(startLargeExtraction(viewer, scratch.path(L"out")), nullptr);
+    PostMessageW(viewer.window, WM_CLOSE, 0, 0);
+    HWND question = waitForDialog(viewer.id(), L"VedUzoDizuVurere");
+    ASSERT_NE(question, nullptr);
+    EXPECT_NE(dialogText(question).find(L"Stop?"), std::wstring::npos);
+    ASSERT_TRUE(answer(question, IDNO));
+    EXPECT_FALSE(viewer.ended(0));
+    PostMessageW(viewer.window, WM_CLOSE, 0, 0);
+    question = waitForDialog(viewer.id(), L"VedUzoDizuVurere");
+    if (question != nullptr) {
+        ASSERT_TRUE(clickButton(question, IDYES));
+    }
+    ASSERT_TRUE(viewer.ended(exitTimeout));
+    expectWholeFilesOnly(scratch.path(L"out"));
+}
+
+TEST(ViewerExtract, OpeningAnArchiveDuringAnExtractionAsksFirstThenStopsIt) {
+    Scratch scratch;
+    Viewer viewer(makeLargeArchive(scratch));
+    ASSERT_TRUE(viewer.listed);
+    ASSERT_NE(startLargeExtraction(viewer, scratch.path(L"out")), nullptr);
+    // F5 opens the shown archive again.
+    ASSERT_TRUE(viewer.activate());
+    ASSERT_TRUE(press("F5"));
+    HWND question = waitForDialog(viewer.id(), L"VedUzoDizuVurere");
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(answer(question, IDYES));
+    ASSERT_TRUE(viewer.workDone());
+    EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout).substr(0, 9),
+              L"300 files");
+    expectWholeFilesOnly(scratch.path(L"out"));
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+} // namespace
+
+namespace {
+
+const wchar_t runFolderPrefix[] = L"VedUzoDizuVurere-run-";
+
+std::wstring temporaryFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    return folder;
+}
+
+// The run folders under %TEMP%.
+std::vector<std::wstring> runFolders() {
+    std::vector<std::wstring> found;
+    WIN32_FIND_DATAW entry{};
+    HANDLE search = FindFirstFileW((temporaryFolder() + runFolderPrefix + L"*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            found.push_back(temporaryFolder() + entry.cFileName);
+        } while (FindNextFileW(search, &entry));
+        FindClose(search);
+    }
+    return found;
+}
+
+// Entries to open: a text file, a batch file that leaves a mark, and a type nothing opens.
+std::wstring makeOpenArchive(const Scratch& scratch) {
+    const std::string script = "import zipfile\\n"
+                               "with zipfile.ZipFile('" +
+                               scratch.unixPath("open.zip") +
+                               "','w') as z:\\n"
+                               " z.writestr('notes/readme.txt','hello from the archive')\\n"
+                               " z.writestr('run.bat','echo ran>" +
+                               narrow(L"Z:") + scratch.unixPath("ran.txt") +
+                               "')\\n"
+                               " z.writestr('data.kavx','no program reads this')\\n";
+    EXPECT_TRUE(runUnix("python3 -c \\\"exec('''" + script + "''')\\\""));
+    return scratch.path(L"open.zip");
+}
+
+int rowNamed(const Viewer& viewer, const std::wstring& name) {
+    for (int row = 0; row < ViewerProbe::rowCount(viewer.window); ++row) {
+        if (ViewerProbe::cellText(viewer.list(), row, 0) == name) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+bool doubleClickRow(const Viewer& viewer, const std::wstring& name) {
+    const int row = rowNamed(viewer, name);
+    if (row < 0) {
+        return false;
+    }
+    POINT point = ViewerProbe::middle(ViewerProbe::cellRect(viewer.list(), row, 0));
+    ClientToScreen(viewer.list(), &point);
+    return ViewerProbe::xdotool("mousemove " + std::to_string(point.x) + " " +
+                                std::to_string(point.y) + " click --repeat 2 --delay 80 1");
+}
+
+struct TitleSearch {
+    const wchar_t* part;
+    HWND found;
+};
+
+BOOL CALLBACK matchTitlePart(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<TitleSearch*>(parameter);
+    if (IsWindowVisible(window) &&
+        ViewerProbe::windowText(window).find(search->part) != std::wstring::npos) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A visible top-level window of any process whose title holds the text.
+HWND waitForTitle(const wchar_t* part, DWORD timeout) {
+    TitleSearch search{part, nullptr};
+    waitFor(timeout, [&] {
+        EnumWindows(matchTitlePart, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    });
+    return search.found;
+}
+
+// Closes the window's program and waits for its end.
+void closeProgram(HWND window) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, processId);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    if (process != nullptr) {
+        if (WaitForSingleObject(process, exitTimeout) != WAIT_OBJECT_0) {
+            TerminateProcess(process, 0);
+        }
+        CloseHandle(process);
+    }
+}
+
+TEST(ViewerOpenEntry, ADoubleClickOnATextRowOpensItInNotepadAndTheFolderGoesAtExit) {
+    Scratch scratch;
+    Viewer viewer(makeOpenArchive(scratch));
+    ASSERT_TRUE(viewer.listed);
+    ASSERT_TRUE(doubleClickRow(viewer, L"notes/readme.txt"));
+    HWND notepad = waitForTitle(L"readme.txt", workTimeout);
+    ASSERT_NE(notepad, nullptr);
+    const auto folders = runFolders();
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(fileText(folders[0] + L"\\1\\notes\\readme.txt"), "hello from the archive");
+    closeProgram(notepad);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+    EXPECT_TRUE(runFolders().empty());
+}
+
+TEST(ViewerOpenEntry, EnterOnABatchFileAsksFirstAndRunsItOnlyOnYes) {
+    Scratch scratch;
+    Viewer viewer(makeOpenArchive(scratch));
+    ASSERT_TRUE(viewer.listed);
+    const int row = rowNamed(viewer, L"run.bat");
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(ViewerProbe::clickAt(
+        viewer.list(), ViewerProbe::middle(ViewerProbe::cellRect(viewer.list(), row, 0))));
+    for (int choice : {IDNO, IDYES}) {
+        ASSERT_TRUE(press("Return"));
+        HWND question = waitForDialog(viewer.id(), L"VedUzoDizuVurere");
+        ASSERT_NE(question, nullptr);
+        EXPECT_NE(dialogText(question).find(L"run.bat is a program or script"), std::wstring::npos)
+            << narrow(dialogText(question));
+        ASSERT_TRUE(answer(question, choice));
+        ASSERT_TRUE(viewer.workDone());
+        if (choice == IDNO) {
+            EXPECT_EQ(GetFileAttributesW(scratch.path(L"ran.txt").c_str()),
+                      INVALID_FILE_ATTRIBUTES);
+            EXPECT_TRUE(runFolders().empty()) << "nothing is extracted on No";
+        }
+    }
+    EXPECT_TRUE(waitFor(workTimeout, [&] {
+        return GetFileAttributesW(scratch.path(L"ran.txt").c_str()) != INVALID_FILE_ATTRIBUTES;
+    }));
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+TEST(ViewerOpenEntry, ATypeNoProgramOpensIsOfferedForExtraction) {
+    Scratch scratch;
+    Viewer viewer(makeOpenArchive(scratch));
+    ASSERT_TRUE(viewer.listed);
+    ASSERT_TRUE(doubleClickRow(viewer, L"data.kavx"));
+    HWND box = waitForDialog(viewer.id(), L"VedUzoDizuVurere", workTimeout);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(dialogText(box).find(L"No program is associated"), std::wstring::npos)
+        << narrow(dialogText(box));
+    ASSERT_TRUE(answer(box, IDYES));
+    HWND dialog = waitForDialog(viewer.id(), L"Extract");
+    ASSERT_NE(dialog, nullptr);
+    setText(GetDlgItem(dialog, targetBox), scratch.path(L"out"));
+    ASSERT_TRUE(answer(dialog, IDOK));
+    ASSERT_TRUE(viewer.workDone());
+    EXPECT_EQ(fileText(scratch.path(L"out\\data.kavx")), "no program reads this");
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+// A run folder whose lock nobody holds is removed at start; one held by a running program stays.
+TEST(ViewerOpenEntry, FoldersOfEndedRunsAreRemovedAtStart) {
+    const std::wstring stale = temporaryFolder() + runFolderPrefix + L"1-1";
+    const std::wstring held = temporaryFolder() + runFolderPrefix + L"2-2";
+    for (const auto& folder : {stale, held}) {
+        CreateDirectoryW(folder.c_str(), nullptr);
+        CreateDirectoryW((folder + L"\\1").c_str(), nullptr);
+        writeFile(folder + L"\\1\\left.txt", "left behind");
+        writeFile(folder + L"\\run.lock", "");
+    }
+    HANDLE lock = CreateFileW((held + L"\\run.lock").c_str(), GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    {
+        Viewer viewer(L"");
+        ASSERT_NE(viewer.window, nullptr);
+        EXPECT_EQ(runFolders(), std::vector<std::wstring>{held});
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
+    CloseHandle(lock);
+    DeleteFileW((held + L"\\1\\left.txt").c_str());
+    RemoveDirectoryW((held + L"\\1").c_str());
+    RemoveDirectoryW(held.c_str());
+}
+
+} // namespace
+
+namespace {
+
+std::string screenPoint(POINT point) {
+    return std::to_string(point.x) + " " + std::to_string(point.y);
+}
+
+// A file row and a folder row dragged onto a window of another process arrive there as the
+// file and the folder's tree; nothing is extracted before the drop asks for the files.
+TEST(ViewerDragOut, RowsDroppedOnAnotherProgramArriveAsFilesExtractedOnlyOnTheDrop) {
+    Scratch scratch;
+    const std::wstring dropped = scratch.path(L"dropped");
+    CreateDirectoryW(dropped.c_str(), nullptr);
+    std::wstring line = L"\"" + programFolder() + L"\\drop-target-probe.exe\" \"" + dropped + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION probe{};
+    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &probe));
+    HWND target = waitForTitle(L"KAV drop target", startTimeout);
+    ASSERT_NE(target, nullptr);
+    {
+        Viewer viewer(fixture(L"7z-deflate.zip"));
+        ASSERT_TRUE(viewer.listed);
+        const HWND list = viewer.list();
+        const int file = rowNamed(viewer, L"a.txt");
+        const int folder = rowNamed(viewer, L"docs/sub/");
+        ASSERT_TRUE(
+            ViewerProbe::clickAt(list, ViewerProbe::middle(ViewerProbe::cellRect(list, file, 0))));
+        ASSERT_TRUE(ViewerProbe::clickAt(
+            list, ViewerProbe::middle(ViewerProbe::cellRect(list, folder, 0)), 1, "ctrl"));
+        ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+        POINT from = ViewerProbe::middle(ViewerProbe::cellRect(list, file, 0));
+        ClientToScreen(list, &from);
+        RECT area{};
+        GetClientRect(target, &area);
+        POINT to = ViewerProbe::middle(area);
+        ClientToScreen(target, &to);
+        ASSERT_TRUE(ViewerProbe::xdotool("mousemove " + screenPoint(from) +
+                                         " mousedown 1 mousemove_relative 10 10 sleep 0.2"
+                                         " mousemove_relative 10 10 sleep 0.2 mousemove " +
+                                         screenPoint(to) +
+                                         " sleep 0.3 mousemove_relative 5 5 sleep 0.3"));
+        EXPECT_TRUE(runFolders().empty()) << "nothing is extracted before the drop";
+        ASSERT_TRUE(ViewerProbe::xdotool("mouseup 1"));
+        EXPECT_TRUE(waitFor(workTimeout, [&] {
+            return GetFileAttributesW((dropped + L"\\done").c_str()) != INVALID_FILE_ATTRIBUTES;
+        }));
+        const auto unzipped = unzipTree(scratch, fixture(L"7z-deflate.zip"), "unzip");
+        auto got = treeOf(dropped);
+        got.erase(L"done");
+        const std::map<std::wstring, std::string> expected = {
+            {L"a.txt", unzipped.at(L"a.txt")},
+            {L"sub/", ""},
+            {L"sub/one.txt", unzipped.at(L"docs/sub/one.txt")},
+        };
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
+    if (WaitForSingleObject(probe.hProcess, exitTimeout) != WAIT_OBJECT_0) {
+        TerminateProcess(probe.hProcess, 1);
+    }
+    CloseHandle(probe.hThread);
+    CloseHandle(probe.hProcess);
+}
+
+} // namespace
