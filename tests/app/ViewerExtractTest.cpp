@@ -35,13 +35,6 @@ constexpr int fileNameCombo = 0x47C;
 constexpr int fileNameEdit = 0x480;
 const char fixturePassword[] = "fixture-password";
 
-std::wstring programFolder() {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L"\\/"));
-}
-
 std::wstring fixture(const wchar_t* name) {
     return std::wstring(KAV_FIXTURES_FOLDER) + L"\\" + name;
 }
@@ -62,37 +55,9 @@ bool waitFor(DWORD timeout, const std::function<bool()>& condition) {
     return true;
 }
 
-// Runs a command line of the Unix side (unzip, python3) through the shell and waits for it;
-// Wine gives no handle to wait on, so the shell leaves the status in a file.
+// Runs a command line of the Unix side (unzip, python3) and waits for it; true when it succeeded.
 bool runUnix(const std::string& command) {
-    static int runs = 0;
-    const std::string marker =
-        "/tmp/kav-open-run-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
-    std::string line = "/bin/sh -c \"" + command + " >/dev/null 2>&1; echo $? >" + marker +
-                       ".part && mv " + marker + ".part " + marker + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-        return false;
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    const std::string windowsMarker = "Z:" + marker;
-    if (!waitFor(workTimeout, [&] {
-            return GetFileAttributesA(windowsMarker.c_str()) != INVALID_FILE_ATTRIBUTES;
-        })) {
-        return false;
-    }
-    char status[8] = {};
-    FILE* file = std::fopen(windowsMarker.c_str(), "r");
-    if (file != nullptr) {
-        std::fgets(status, sizeof status, file);
-        std::fclose(file);
-    }
-    DeleteFileA(windowsMarker.c_str());
-    return status[0] == '0';
+    return ViewerProbe::runUnixCommand(command + " >/dev/null 2>&1", workTimeout);
 }
 
 std::string narrow(const std::wstring& text) {
@@ -275,7 +240,7 @@ class Viewer {
 public:
     explicit Viewer(const std::wstring& archive) {
         RegDeleteTreeW(HKEY_CURRENT_USER, profileKey);
-        std::wstring line = L"\"" + programFolder() + L"\\VedUzoDizuVurere.exe\"";
+        std::wstring line = L"\"" + ViewerProbe::programFolder() + L"\\VedUzoDizuVurere.exe\"";
         if (!archive.empty()) {
             line += L" \"" + archive + L"\"";
         }
@@ -901,7 +866,7 @@ TEST(ViewerDragOut, RowsDroppedOnAnotherProgramArriveAsFilesExtractedOnlyOnTheDr
     Scratch scratch;
     const std::wstring dropped = scratch.path(L"dropped");
     CreateDirectoryW(dropped.c_str(), nullptr);
-    std::wstring line = L"\"" + programFolder() + L"\\drop-target-probe.exe\" \"" + dropped + L"\"";
+    std::wstring line = L"\"" + ViewerProbe::programFolder() + L"\\drop-target-probe.exe\" \"" + dropped + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION probe{};

@@ -153,14 +153,14 @@ LRESULT sendWithBuffer(HWND window, UINT message, WPARAM wParam, void* data, std
     return result;
 }
 
-bool xdotool(const std::string& arguments) {
+bool runUnixCommand(const std::string& command, DWORD timeout) {
     // Wine starts a Unix program named by its path, but gives no handle to wait on: the shell
-    // leaves xdotool's exit status in a file, which is waited for instead.
+    // leaves the command's exit status in a file, which is waited for instead.
     static int runs = 0;
     const std::string marker =
-        "/tmp/kav-xdotool-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
-    std::string line = "/bin/sh -c \"/usr/bin/xdotool " + arguments + "; echo $? >" + marker +
-                       ".part && mv " + marker + ".part " + marker + "\"";
+        "/tmp/kav-unix-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
+    std::string line = "/bin/sh -c \"" + command + "; echo $? >" + marker + ".part && mv " +
+                       marker + ".part " + marker + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -168,8 +168,10 @@ bool xdotool(const std::string& arguments) {
                         &startup, &process)) {
         return false;
     }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
     const std::string windowsMarker = "Z:" + marker;
-    const bool ended = poll(answerTimeout, [&] {
+    const bool ended = poll(timeout, [&] {
         return GetFileAttributesA(windowsMarker.c_str()) != INVALID_FILE_ATTRIBUTES;
     });
     char status[8] = {};
@@ -180,6 +182,17 @@ bool xdotool(const std::string& arguments) {
     }
     DeleteFileA(windowsMarker.c_str());
     return ended && status[0] == '0';
+}
+
+bool xdotool(const std::string& arguments) {
+    return runUnixCommand("/usr/bin/xdotool " + arguments, answerTimeout);
+}
+
+std::wstring programFolder() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.find_last_of(L"\\/"));
 }
 
 bool clickAt(HWND window, POINT client, int button, const char* modifier) {

@@ -38,9 +38,14 @@ double longestAnswer(HWND window);
 // process, then copies that memory back into `data`; answers the message's result, or 0 when the
 // memory could not be had.
 LRESULT sendWithBuffer(HWND window, UINT message, WPARAM wParam, void* data, std::size_t size);
+// Runs a command line of the Unix side through /bin/sh and waits at most `timeout` milliseconds
+// for it; true when it exited with status 0.
+bool runUnixCommand(const std::string& command, DWORD timeout);
 // Runs xdotool on the display with the arguments (as one command line) and waits for it: real
 // keys and clicks, which go to the window that is active. False when it failed.
 bool xdotool(const std::string& arguments);
+// The folder of the running program, where the programs it starts are built.
+std::wstring programFolder();
 // Moves the pointer to the point of the window's client area and clicks the button there,
 // holding down the modifier key ("ctrl", "shift") when one is given.
 bool clickAt(HWND window, POINT client, int button = 1, const char* modifier = nullptr);

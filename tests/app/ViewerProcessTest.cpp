@@ -40,13 +40,6 @@ constexpr int pathPart = 0;
 // How soon a person's command must show its answer, however many rows are still arriving.
 constexpr double answerMilliseconds = 150;
 
-std::wstring programFolder() {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L"\\/"));
-}
-
 std::wstring fixture(const wchar_t* name) {
     return std::wstring(KAV_FIXTURES_FOLDER) + L"\\" + name;
 }
@@ -166,7 +159,7 @@ public:
         if (profile == Profile::fresh) {
             RegDeleteTreeW(HKEY_CURRENT_USER, profileKey);
         }
-        std::wstring line = L"\"" + programFolder() + L"\\VedUzoDizuVurere.exe\" " + arguments;
+        std::wstring line = L"\"" + ViewerProbe::programFolder() + L"\\VedUzoDizuVurere.exe\" " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         if (output != nullptr) {
