@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,20 @@ HWND listOf(const Viewer& viewer) {
 }
 
 // Presses the key and waits until the viewer has handled it.
+// A key reaches the viewer through the display, which may be after the round trip that `press`
+// waits for: the test waits for what the key does instead.
+bool waitUntil(const std::function<bool()>& done) {
+    constexpr DWORD keyEffectTimeout = 10000;
+    const DWORD started = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - started > keyEffectTimeout) {
+            return false;
+        }
+        Sleep(20);
+    }
+    return true;
+}
+
 void press(const Viewer& viewer, const char* key) {
     ASSERT_TRUE(ViewerProbe::xdotool(std::string("key ") + key));
     ASSERT_TRUE(ViewerProbe::answers(viewer.window));
@@ -306,7 +321,7 @@ TEST(ViewerProcess, ArrowKeysMoveInTheListRightAfterAStartAndAfterAnotherWindow)
     const HWND list = listOf(viewer);
     press(viewer, "Down");
     press(viewer, "Down");
-    EXPECT_EQ(ViewerProbe::focusedRow(list), 1);
+    EXPECT_TRUE(waitUntil([&] { return ViewerProbe::focusedRow(list) == 1; }));
     EXPECT_EQ(ViewerProbe::selectedRows(list), std::vector<int>{1});
     // Another window of the program takes the focus; the list gets it back afterwards.
     PostMessageW(viewer.window, WM_COMMAND, 111, 0);
@@ -321,7 +336,7 @@ TEST(ViewerProcess, ArrowKeysMoveInTheListRightAfterAStartAndAfterAnotherWindow)
     }
     ASSERT_TRUE(ViewerProbe::answers(viewer.window));
     press(viewer, "Down");
-    EXPECT_EQ(ViewerProbe::focusedRow(list), 2);
+    EXPECT_TRUE(waitUntil([&] { return ViewerProbe::focusedRow(list) == 2; }));
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
@@ -554,10 +569,11 @@ TEST(ViewerProcess, CtrlAThenCtrlCPutsEveryRowOnTheClipboardUnderItsColumnTitles
     const int rows = ViewerProbe::rowCount(viewer.window);
     ASSERT_EQ(rows, 3006);
     press(viewer, "ctrl+a");
-    EXPECT_EQ(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), rows);
+    EXPECT_TRUE(waitUntil([&] { return SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) == rows; }));
     press(viewer, "ctrl+c");
     // Read before the viewer ends: the clipboard loses its owner's text then.
-    const std::vector<std::wstring> lines = linesOf(clipboardText());
+    std::vector<std::wstring> lines;
+    waitUntil([&] { return (lines = linesOf(clipboardText())).size() == rows + 1u; });
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(rows) + 1);
     // The CRC column is hidden until chosen.
     EXPECT_EQ(lines[0], L"Filename\tEnc\tLastModified\tType\tSize\tPacked\tMethod\tRatio");
@@ -644,7 +660,8 @@ TEST(ViewerProcess, TheHeadersMenuHidesAndShowsAColumnAndTheChoiceOutlivesThePro
         ASSERT_GT(SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0), 0);
         ASSERT_NE(rightClickForMenu(viewer, list, headerItemRect(list, encryptionColumn)), nullptr);
         press(viewer, "e");
-        EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0), 0);
+        EXPECT_TRUE(waitUntil(
+            [&] { return SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0) == 0; }));
         EXPECT_EQ(viewer.closeAndWait(), 1);
     }
     Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"", nullptr, Profile::kept);
@@ -654,7 +671,8 @@ TEST(ViewerProcess, TheHeadersMenuHidesAndShowsAColumnAndTheChoiceOutlivesThePro
     EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0), 0);
     ASSERT_NE(rightClickForMenu(viewer, list, headerItemRect(list, 0)), nullptr);
     press(viewer, "e");
-    EXPECT_GT(SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0), 0);
+    EXPECT_TRUE(
+        waitUntil([&] { return SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0) > 0; }));
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
@@ -665,7 +683,7 @@ TEST(ViewerProcess, TheRowsMenuSelectsAll) {
     const HWND list = listOf(viewer);
     ASSERT_NE(rightClickForMenu(viewer, list, ViewerProbe::cellRect(list, 2, 0)), nullptr);
     press(viewer, "a");
-    EXPECT_EQ(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), 7);
+    EXPECT_TRUE(waitUntil([&] { return SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) == 7; }));
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
@@ -702,13 +720,12 @@ TEST(ViewerProcess, CtrlFThenTypingFiltersTheNamesAndEscClearsTheFilter) {
     const HWND list = listOf(viewer);
     press(viewer, "ctrl+f");
     ASSERT_TRUE(ViewerProbe::xdotool("type DOCS/"));
-    ASSERT_TRUE(ViewerProbe::answers(viewer.window));
-    EXPECT_EQ(ViewerProbe::rowCount(viewer.window), 4);
+    EXPECT_TRUE(waitUntil([&] { return ViewerProbe::rowCount(viewer.window) == 4; }));
     EXPECT_EQ(ViewerProbe::cellText(list, 0, 0), L"docs/");
     HWND statusBar = ViewerProbe::findChild(viewer.window, STATUSCLASSNAMEW);
     EXPECT_EQ(ViewerProbe::statusPart(statusBar, 1), L"4 of 7 shown; 5 files, 2 folders, 2.4 KB");
     press(viewer, "Escape");
-    EXPECT_EQ(ViewerProbe::rowCount(viewer.window), 7);
+    EXPECT_TRUE(waitUntil([&] { return ViewerProbe::rowCount(viewer.window) == 7; }));
     EXPECT_EQ(ViewerProbe::statusPart(statusBar, 1), L"5 files, 2 folders, 2.4 KB");
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
