@@ -1,5 +1,7 @@
 #include "dialogs/FileVersionDialog.h"
 
+#include "dialogs/ContentAboveButton.h"
+
 #include "services/FormattedText.h"
 
 #include <commctrl.h>
@@ -10,14 +12,6 @@ namespace {
 
 constexpr int initialWidth = 520;
 constexpr int initialHeight = 340;
-constexpr int margin = 4;
-// The list ends this far above the bottom edge of the client area, leaving room for the button.
-constexpr int buttonBand = 40;
-constexpr int buttonWidth = 50;
-constexpr int buttonHeight = 22;
-// From the button's top-left corner to the right and bottom client edges.
-constexpr int buttonRightOffset = 70;
-constexpr int buttonBottomOffset = 26;
 
 const wchar_t* const columnTitles[] = {L"Name", L"Value"};
 constexpr int columnCount = 2;
@@ -50,10 +44,7 @@ bool FileVersionDialog::create(View* newParent) {
 LRESULT FileVersionDialog::onSize(Event& event) {
     const int width = LOWORD(event.lParam);
     const int height = HIWORD(event.lParam);
-    MoveWindow(listView.getHwnd(), margin, margin, width - 2 * margin, height - margin - buttonBand,
-               TRUE);
-    MoveWindow(okButton.getHwnd(), width - buttonRightOffset, height - buttonBottomOffset,
-               buttonWidth, buttonHeight, TRUE);
+    layOutContentAboveButton(listView.getHwnd(), okButton.getHwnd(), width, height);
     return 0;
 }
 

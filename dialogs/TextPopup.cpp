@@ -1,18 +1,13 @@
 #include "dialogs/TextPopup.h"
 
+#include "dialogs/ContentAboveButton.h"
+
 namespace KAV {
 
 namespace {
 
 constexpr int initialWidth = 480;
 constexpr int initialHeight = 380;
-constexpr int margin = 4;
-// The text ends this far above the bottom edge of the client area, leaving room for the button.
-constexpr int buttonBand = 40;
-constexpr int buttonWidth = 50;
-constexpr int buttonHeight = 22;
-constexpr int buttonRightOffset = 70;
-constexpr int buttonBottomOffset = 26;
 constexpr DWORD textStyle =
     WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_BORDER;
 
@@ -41,10 +36,7 @@ bool TextPopup::create(View* newParent, const wchar_t* title) {
 LRESULT TextPopup::onSize(Event& event) {
     const int width = LOWORD(event.lParam);
     const int height = HIWORD(event.lParam);
-    MoveWindow(textBox.getHwnd(), margin, margin, width - 2 * margin, height - margin - buttonBand,
-               TRUE);
-    MoveWindow(okButton.getHwnd(), width - buttonRightOffset, height - buttonBottomOffset,
-               buttonWidth, buttonHeight, TRUE);
+    layOutContentAboveButton(textBox.getHwnd(), okButton.getHwnd(), width, height);
     return 0;
 }
 
