@@ -52,8 +52,8 @@ const wchar_t maximizedValue[] = L"Maximized";
 constexpr int smallestRestoredSide = 100;
 
 const ListViewColumn entryColumns[] = {
-    {L"Filename", LVCFMT_LEFT, 440},    {L"Enc", LVCFMT_CENTER, 50},
-    {L"LastModified", LVCFMT_LEFT, 110}, {L"Type", LVCFMT_LEFT, 120},
+    {L"Filename", LVCFMT_LEFT, 400},    {L"Enc", LVCFMT_CENTER, 50},
+    {L"LastModified", LVCFMT_LEFT, 150}, {L"Type", LVCFMT_LEFT, 120},
     {L"Size", LVCFMT_RIGHT, 90},        {L"Packed", LVCFMT_RIGHT, 90},
     {L"Method", LVCFMT_LEFT, 80},       {L"Ratio", LVCFMT_RIGHT, 50},
     {L"CRC", LVCFMT_LEFT, 76},
