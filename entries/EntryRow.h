@@ -30,9 +30,9 @@ struct EntryType {
 
 struct EntryRow {
     std::wstring name;
-    // The name as the filter compares it, kept only where it differs from the name.
+    // The name as the filter compares it, made only where it differs from the name; the table
+    // keeps it with the other names' and lets it go.
     std::wstring foldedName;
-    std::wstring dateText;
     std::shared_ptr<const EntryType> type;
     // The name's sort key in the user's locale: comparing keys bytewise orders names as
     // CompareStringW does.
@@ -42,6 +42,9 @@ struct EntryRow {
     // The date as the number YYYYMMDDhhmm, so that dates sort by time.
     std::uint64_t time = 0;
     std::uint32_t crc32 = 0;
+    // As the directory gives them: the table formats the date cell when it is drawn.
+    std::uint16_t dosDate = 0;
+    std::uint16_t dosTime = 0;
     int iconIndex = 0;
     // Place in the central directory: names that compare equal keep this order.
     int directoryIndex = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace KAV {
@@ -95,6 +96,8 @@ void EntryTable::clear() {
     order.clear();
     nameRank.clear();
     nameRanksValid = false;
+    foldedNames.clear();
+    passing.clear();
     selected.clear();
     selectedCount = 0;
     focusedRow = -1;
@@ -107,6 +110,10 @@ void EntryTable::clear() {
 }
 
 void EntryTable::append(EntryBatch& batch) {
+    if (batch.empty()) {
+        return;
+    }
+    const int firstAdded = static_cast<int>(rows.size());
     std::vector<int> added;
     added.reserve(batch.size());
     for (EntryRow& entry : batch) {
@@ -120,7 +127,11 @@ void EntryTable::append(EntryBatch& batch) {
         added.push_back(static_cast<int>(rows.size()));
         rows.push_back(std::move(entry));
     }
+    keepFoldedNames(firstAdded);
     batch.clear();
+    if (isFiltered()) {
+        testNames(foldedNames.back());
+    }
     nameRank.resize(rows.size());
     selected.resize(rows.size());
     nameRanksValid = false;
@@ -182,21 +193,49 @@ void EntryTable::sortBy(int column, bool descendingOrder) {
 }
 
 void EntryTable::setFilter(const std::wstring& folded) {
-    // A text that holds the last one can only narrow its rows: only those are looked at again.
-    const bool narrowing = !filterText.empty() && folded.find(filterText) != std::wstring::npos;
     filterText = folded;
-    if (!narrowing) {
-        refilter();
-        return;
+    if (isFiltered()) {
+        passing.assign(rows.size(), 0);
+        for (const FoldedNames& names : foldedNames) {
+            testNames(names);
+        }
     }
-    filtered.erase(std::remove_if(filtered.begin(), filtered.end(),
-                                  [this](int index) { return !matches(rows[index]); }),
-                   filtered.end());
+    refilter();
 }
 
-bool EntryTable::matches(const EntryRow& entry) const {
-    const std::wstring& name = entry.foldedName.empty() ? entry.name : entry.foldedName;
-    return name.find(filterText) != std::wstring::npos;
+void EntryTable::keepFoldedNames(int firstAdded) {
+    FoldedNames names;
+    names.firstRow = firstAdded;
+    std::size_t length = 0;
+    for (auto entry = rows.begin() + firstAdded; entry != rows.end(); ++entry) {
+        length += (entry->foldedName.empty() ? entry->name : entry->foldedName).size() + 1;
+    }
+    names.text.reserve(length);
+    names.starts.reserve(rows.size() - firstAdded);
+    for (auto entry = rows.begin() + firstAdded; entry != rows.end(); ++entry) {
+        names.starts.push_back(static_cast<std::uint32_t>(names.text.size()));
+        names.text += entry->foldedName.empty() ? entry->name : entry->foldedName;
+        // No filter text holds a terminator, so no match runs from one name into the next.
+        names.text += L'\0';
+        std::wstring().swap(entry->foldedName);
+    }
+    foldedNames.push_back(std::move(names));
+}
+
+void EntryTable::testNames(const FoldedNames& names) {
+    passing.resize(rows.size());
+    const std::wstring_view text(names.text);
+    std::size_t found = text.find(filterText);
+    while (found != std::wstring_view::npos) {
+        // The name the text was found in is the last that starts at or before it.
+        const auto next = std::upper_bound(names.starts.begin(), names.starts.end(),
+                                           static_cast<std::uint32_t>(found));
+        passing[names.firstRow + (next - names.starts.begin()) - 1] = 1;
+        if (next == names.starts.end()) {
+            break;
+        }
+        found = text.find(filterText, *next);
+    }
 }
 
 void EntryTable::refilter() {
@@ -205,7 +244,7 @@ void EntryTable::refilter() {
         return;
     }
     for (int index : order) {
-        if (matches(rows[index])) {
+        if (passing[index]) {
             filtered.push_back(index);
         }
     }
@@ -320,7 +359,7 @@ void EntryTable::cellText(int position, int column, wchar_t* buffer, int capacit
         copyText(entry.encrypted && !entry.folder ? encryptedMark : L"", buffer, capacity);
         break;
     case dateColumn:
-        copyText(entry.dateText.c_str(), buffer, capacity);
+        copyText(dateTimes.format(entry.dosDate, entry.dosTime).c_str(), buffer, capacity);
         break;
     case typeColumn:
         copyText(entry.type ? entry.type->name.c_str() : L"", buffer, capacity);

@@ -2,6 +2,7 @@
 // list asks for each cell as it draws it, so no row is copied into the control.
 #pragma once
 
+#include "entries/DateTimeText.h"
 #include "entries/EntryRow.h"
 #include "entries/NumberText.h"
 
@@ -79,9 +80,20 @@ public:
     std::uint64_t getPackedSize() const { return packedSize; }
 
 private:
+    // The folded names of a batch of rows, one after another, each ended by a terminator. One
+    // search runs through a batch: at 300,000 rows, a search per name costs ten times as much.
+    struct FoldedNames {
+        int firstRow = 0;
+        std::wstring text;
+        // Where each row's name starts in `text`.
+        std::vector<std::uint32_t> starts;
+    };
     const std::vector<int>& visible() const { return filterText.empty() ? order : filtered; }
-    bool matches(const EntryRow& entry) const;
-    // The filtered rows from the order.
+    // The folded names of the rows from `firstAdded` on, kept together.
+    void keepFoldedNames(int firstAdded);
+    // Marks the rows whose folded names hold the filter's text.
+    void testNames(const FoldedNames& names);
+    // The filtered rows from the order and each row's mark.
     void refilter();
     // Each row's place in the order by name; from the shown order when that is by name.
     const std::vector<int>& nameRanks();
@@ -91,12 +103,17 @@ private:
     bool precedesAscending(const EntryRow& left, const EntryRow& right) const;
 
     NumberText numbers;
+    // Formats each distinct date and time once, as the cells are drawn.
+    mutable DateTimeText dateTimes;
     // Rows never move once in, and a growing table never copies them.
     std::deque<EntryRow> rows;
     // Indexes into `rows`, in the order shown, and those of them the filter lets through.
     std::vector<int> order;
     std::vector<int> filtered;
     std::wstring filterText;
+    std::vector<FoldedNames> foldedNames;
+    // By index into `rows`, with a filter: non-zero for a row whose name holds its text.
+    std::vector<char> passing;
     // By index into `rows`; valid until rows are added while the order is not by name.
     std::vector<int> nameRank;
     bool nameRanksValid = false;

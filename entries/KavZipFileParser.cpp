@@ -50,7 +50,8 @@ void KavZipFileParser::addRow(EntryRow& row, const ZipEntry& entry) {
         row.foldedName.clear();
     }
     row.sortKey = makeSortKey(entry.name);
-    row.dateText = dateTimes.format(entry.dosDate, entry.dosTime);
+    row.dosDate = entry.dosDate;
+    row.dosTime = entry.dosTime;
     // A date the system cannot show sorts before every real one.
     row.time = dateTimes.isValidDate(entry.dosDate) ? dosSortTime(entry.dosDate, entry.dosTime) : 0;
     row.directoryIndex = rowCount++;

@@ -29,11 +29,13 @@ const auto zipType = typeNamed(L"Compressed Folder");
 const auto binaryType = typeNamed(L"Binary File");
 const auto folderType = typeNamed(L"File Folder");
 
-// "YYYY/MM/DD H:M" as the row's sort time, the number YYYYMMDDhhmm.
-std::uint64_t sortTimeOf(const wchar_t* dateText) {
+// "YYYY/MM/DD H:M" as the row's sort time, the number YYYYMMDDhhmm, and as DOS fields.
+void setDate(EntryRow& row, const wchar_t* dateText) {
     unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0;
     std::swscanf(dateText, L"%u/%u/%u %u:%u", &year, &month, &day, &hour, &minute);
-    return year * 100000000ull + month * 1000000ull + day * 10000ull + hour * 100ull + minute;
+    row.time = year * 100000000ull + month * 1000000ull + day * 10000ull + hour * 100ull + minute;
+    row.dosDate = static_cast<std::uint16_t>((year - 1980) << 9 | month << 5 | day);
+    row.dosTime = static_cast<std::uint16_t>(hour << 11 | minute << 5);
 }
 
 EntryRow makeRow(const wchar_t* name, const wchar_t* dateText, std::uint64_t size,
@@ -41,8 +43,7 @@ EntryRow makeRow(const wchar_t* name, const wchar_t* dateText, std::uint64_t siz
     EntryRow row;
     row.name = name;
     row.sortKey = KAV::makeSortKey(name);
-    row.dateText = dateText;
-    row.time = sortTimeOf(dateText);
+    setDate(row, dateText);
     row.uncompressedSize = size;
     row.compressedSize = packed;
     row.type = std::move(type);
@@ -189,6 +190,26 @@ TEST(EntryTableTest, TheFilterNarrowsWidensAndHoldsForNewRowsAndSorts) {
     EXPECT_FALSE(table.isFiltered());
 }
 
+TEST(EntryTableTest, TheFilterFindsTextWithinOneNameOnly) {
+    EntryTable table;
+    EntryBatch first = {foldedRow(L"ab", 1), foldedRow(L"CD", 2)};
+    EntryBatch second = {foldedRow(L"ef", 3)};
+    table.append(first);
+    table.append(second);
+    // The ends of neighbouring names, in one batch and across two, make no match.
+    for (const wchar_t* across : {L"bc", L"de", L"b", L"fa"}) {
+        table.setFilter(KAV::foldName(across));
+        EXPECT_EQ(shownNames(table), across == std::wstring(L"b")
+                                         ? std::vector<std::wstring>{L"ab"}
+                                         : std::vector<std::wstring>{})
+            << testing::PrintToString(std::wstring(across));
+    }
+    table.setFilter(KAV::foldName(L"cd"));
+    EXPECT_EQ(shownNames(table), std::vector<std::wstring>{L"CD"});
+    table.setFilter(KAV::foldName(L"f"));
+    EXPECT_EQ(shownNames(table), std::vector<std::wstring>{L"ef"});
+}
+
 TEST(EntryTableTest, TheSelectionAndFocusFollowTheirRowsThroughSortsAndNewRows) {
     EntryTable table;
     EntryBatch rows = sampleRows();
@@ -328,7 +349,7 @@ TEST_P(EntryTableCellTest, WritesAnEmptyCellForAPositionOutsideTheTable) {
 INSTANTIATE_TEST_SUITE_P(Columns, EntryTableCellTest,
                          testing::Values(CellCase{EntryTable::nameColumn, L"folder/long-name.txt"},
                                          CellCase{EntryTable::encryptionColumn, L"+"},
-                                         CellCase{EntryTable::dateColumn, L"2021/06/07 8:9"},
+                                         CellCase{EntryTable::dateColumn, L"6/7/2021 8:09 AM"},
                                          CellCase{EntryTable::typeColumn, L"Text Document"},
                                          CellCase{EntryTable::sizeColumn, L"4,000,000,000"},
                                          CellCase{EntryTable::packedColumn, L"5,000,000,000"}));
