@@ -352,6 +352,29 @@ TEST(ViewerProcess, AClickOnASizeCellSelectsItsRow) {
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
+TEST(ViewerProcess, OnAFirstStartTheColumnsFitTheRestoredWindow) {
+    constexpr int ratioColumn = 7;
+    for (const wchar_t* geometry : {L"100 100 852 600", L"100 100 500 400"}) {
+        // A placement kept by an earlier start, and no columns kept yet.
+        RegDeleteTreeW(HKEY_CURRENT_USER, profileKey);
+        const std::wstring windowsKey = std::wstring(profileKey) + L"\\Windows";
+        RegSetKeyValueW(HKEY_CURRENT_USER, windowsKey.c_str(), L"Geometry", REG_SZ, geometry,
+                        static_cast<DWORD>((wcslen(geometry) + 1) * sizeof(wchar_t)));
+        Viewer viewer(L"\"" + fixture(L"python-3000.zip") + L"\"", nullptr, Profile::kept);
+        ASSERT_NE(viewer.window, nullptr);
+        ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+        const HWND list = listOf(viewer);
+        RECT client{};
+        GetClientRect(list, &client);
+        // The last column shown at first is the ratio: it ends within the list, near its edge.
+        const int right = ViewerProbe::cellRect(list, 0, ratioColumn).right;
+        EXPECT_LE(right, client.right) << geometry;
+        EXPECT_GT(right, client.right * 9 / 10) << geometry;
+        EXPECT_EQ(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL, 0) << geometry;
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
+}
+
 TEST(ViewerProcess, TheSelectionAndFocusStayWithTheirEntriesAcrossASort) {
     Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
     ASSERT_NE(viewer.window, nullptr);
