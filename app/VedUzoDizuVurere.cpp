@@ -1,15 +1,9 @@
 #include "app/VedUzoDizuVurere.h"
 
 #include "app/ColumnLayout.h"
-#include "app/CollisionQuestion.h"
-#include "app/EntryChoice.h"
-#include "app/EntryDragSource.h"
-#include "app/ExtractDialog.h"
-#include "app/PasswordDialog.h"
 #include "app/Resources.h"
 #include "app/ScanSummary.h"
 #include "foundation/Exception.h"
-#include "entries/ShellTypeCache.h"
 #include "entries/KavZipFileParser.h"
 #include "zip/ZipLoadError.h"
 
@@ -107,25 +101,6 @@ bool putOnClipboard(HWND owner, const std::wstring& text) {
     return placed;
 }
 
-// Types the shell runs as code when they are opened.
-bool runsCodeWhenOpened(const std::wstring& name) {
-    static const wchar_t* const extensions[] = {
-        L".exe", L".com", L".bat", L".cmd", L".ps1", L".psm1", L".vbs",         L".vbe", L".js",
-        L".jse", L".wsf", L".wsh", L".msi", L".msp", L".lnk",  L".scr",         L".hta", L".pif",
-        L".cpl", L".reg", L".jar", L".scf", L".url", L".msc",  L".application", L".inf"};
-    const std::size_t dot = name.find_last_of(L'.');
-    if (dot == std::wstring::npos) {
-        return false;
-    }
-    const std::wstring extension = name.substr(dot);
-    for (const wchar_t* risky : extensions) {
-        if (CompareStringOrdinal(extension.c_str(), -1, risky, -1, TRUE) == CSTR_EQUAL) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool onSomeMonitor(const RECT& rect) {
     return MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) != nullptr;
 }
@@ -177,9 +152,7 @@ VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name
 }
 
 VedUzoDizuVurere::~VedUzoDizuVurere() {
-    progressDialog.close();
-    job.reset();
-    SecureZeroMemory(archivePassword.data(), archivePassword.size());
+    entryCommands.endJob();
     stopScan();
     dropTarget.teardown();
 }
@@ -283,7 +256,7 @@ KavZipFileParser* VedUzoDizuVurere::makeScanner() {
 }
 
 void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
-    if (!stopJobAsked()) {
+    if (!entryCommands.stopJobAsked()) {
         return;
     }
     // The new file is loaded first: one that fails leaves the shown archive as it was.
@@ -312,10 +285,7 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     facts = std::make_shared<ArchiveFacts>();
     scanner->reportFactsTo(facts);
     scanState = ScanState::running;
-    SecureZeroMemory(archivePassword.data(), archivePassword.size());
-    archivePassword.clear();
-    havePassword = false;
-    updateEntryCommands();
+    entryCommands.archiveShown();
     scanThreadId = scanner->getThreadId();
     scanSerial = scanner->getSerial();
     entryList.follow(scanSerial);
@@ -525,7 +495,7 @@ LRESULT VedUzoDizuVurere::onSize(Event& event) {
 }
 
 LRESULT VedUzoDizuVurere::onClose(Event& event) {
-    if (!stopJobAsked()) {
+    if (!entryCommands.stopJobAsked()) {
         return 0;
     }
     stopScan();
@@ -540,7 +510,7 @@ LRESULT VedUzoDizuVurere::onDestroy(Event& event) {
 }
 
 LRESULT VedUzoDizuVurere::onDropFiles(Event& event) {
-    if (draggingOut) {
+    if (entryCommands.isDraggingOut()) {
         return 0;
     }
     if (event.wParam != 0) {
@@ -579,7 +549,7 @@ LRESULT VedUzoDizuVurere::onScanEnd(Event& event) {
         how != ZipFileParser::ScanEnd::stopped) {
         scanState = how == ZipFileParser::ScanEnd::incomplete ? ScanState::incomplete
                                                                : ScanState::complete;
-        updateEntryCommands();
+        entryCommands.updateMenu();
         const EntryTable& table = entryList.getTable();
         endSummary = scanSummary(table.getFileCount(), table.getFolderCount(),
                                  table.getTotalSize(), how == ZipFileParser::ScanEnd::incomplete);
@@ -707,10 +677,11 @@ HMENU VedUzoDizuVurere::makeColumnMenu() const {
 
 HMENU VedUzoDizuVurere::makeRowMenu() const {
     HMENU menu = CreatePopupMenu();
-    const bool canOpen = canTakeEntries() && focusedFileRow() != nullptr;
+    const bool canOpen = entryCommands.canOpenFocused();
     AppendMenuW(menu, MF_STRING | (canOpen ? MF_ENABLED : MF_GRAYED), IDM_ROW_OPEN,
                 L"Open(&O)\tEnter");
-    AppendMenuW(menu, MF_STRING | (canTakeEntries() ? MF_ENABLED : MF_GRAYED), IDM_ROW_EXTRACT,
+    const bool canExtract = entryCommands.canTakeEntries();
+    AppendMenuW(menu, MF_STRING | (canExtract ? MF_ENABLED : MF_GRAYED), IDM_ROW_EXTRACT,
                 L"Extract(&E)...\tCtrl+E");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, IDM_EDIT_COPY, L"Copy(&C)\tCtrl+C");
@@ -789,289 +760,33 @@ void VedUzoDizuVurere::restorePlacement() {
     }
 }
 
-bool VedUzoDizuVurere::canTakeEntries() const {
-    return scanState != ScanState::running && !job;
-}
-
-void VedUzoDizuVurere::updateEntryCommands() {
-    const UINT state = canTakeEntries() ? MF_ENABLED : MF_GRAYED;
-    HMENU menu = GetMenu(hwnd);
-    EnableMenuItem(menu, IDM_FILE_EXTRACT, MF_BYCOMMAND | state);
-    EnableMenuItem(menu, IDM_FILE_TEST, MF_BYCOMMAND | state);
-}
-
 void VedUzoDizuVurere::onExtract(Action&) {
-    // The shortcut reaches here whatever the menu shows.
-    if (!canTakeEntries()) {
-        return;
-    }
-    extractEntries(chosenEntries(entryList.getTable()));
-}
-
-void VedUzoDizuVurere::extractEntries(std::vector<ExtractionEntry> entries) {
-    ExtractDialog dialog;
-    if (entries.empty() || !dialog.run(hwnd, ExtractDialog::proposedTarget(shownPath))) {
-        return;
-    }
-    showWhenDone = dialog.getShowWhenDone();
-    startJob(ExtractionJob::Kind::extract, std::move(entries), dialog.getTarget());
+    entryCommands.extract();
 }
 
 void VedUzoDizuVurere::onTest(Action&) {
-    if (canTakeEntries()) {
-        startJob(ExtractionJob::Kind::test, allEntries(entryList.getTable()), L"");
-    }
-}
-
-void VedUzoDizuVurere::startJob(ExtractionJob::Kind kind, std::vector<ExtractionEntry> entries,
-                                const std::wstring& target) {
-    job = std::make_unique<ExtractionJob>(hwnd, kind, shownPath, std::move(entries), target);
-    if (!job->start()) {
-        job.reset();
-        showMessageBox(programName, L"Cannot start the work: no thread could be made.",
-                       MB_ICONERROR);
-        return;
-    }
-    updateEntryCommands();
-    progressDialog.open(hwnd, job.get(),
-                        kind == ExtractionJob::Kind::test ? L"Testing" : L"Extracting");
-}
-
-bool VedUzoDizuVurere::stopJobAsked() {
-    if (!job) {
-        return true;
-    }
-    // The worker waits for the answer to a question on this thread's stack: that comes first.
-    if (askingForWorker) {
-        return false;
-    }
-    const int answer = MessageBoxW(hwnd, L"Entries are still being taken out of the archive. Stop?",
-                                   programName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-    if (answer != IDYES || !job) {
-        return !job;
-    }
-    job->cancel();
-    job->wait();
-    progressDialog.close();
-    // The end the worker posted is for a job that is gone.
-    MSG ended;
-    PeekMessageW(&ended, hwnd, WM_JOB_DONE, WM_JOB_DONE, PM_REMOVE);
-    job.reset();
-    updateEntryCommands();
-    return true;
-}
-
-LRESULT VedUzoDizuVurere::onJobPassword(Event& event) {
-    auto* password = reinterpret_cast<std::string*>(event.lParam);
-    const bool previousWasWrong = event.wParam != 0;
-    if (havePassword && !previousWasWrong) {
-        *password = archivePassword;
-        return static_cast<LRESULT>(ExtractionClient::PasswordAnswer::given);
-    }
-    PasswordDialog dialog;
-    const bool given = askWithWorkerWaiting(
-        [&] { return dialog.run(hwnd, shownPath, previousWasWrong, *password); });
-    if (!given) {
-        return static_cast<LRESULT>(ExtractionClient::PasswordAnswer::cancel);
-    }
-    archivePassword = *password;
-    havePassword = true;
-    return static_cast<LRESULT>(ExtractionClient::PasswordAnswer::given);
-}
-
-LRESULT VedUzoDizuVurere::onJobExistingFile(Event& event) {
-    const auto* question = reinterpret_cast<const ExistingFileQuestion*>(event.lParam);
-    return static_cast<LRESULT>(askWithWorkerWaiting(
-        [&] { return askAboutExistingFile(hwnd, *question->entryName, *question->path); }));
-}
-
-LRESULT VedUzoDizuVurere::onJobDone(Event&) {
-    if (!job) {
-        return 0;
-    }
-    job->wait();
-    progressDialog.close();
-    const std::unique_ptr<ExtractionJob> ended = std::move(job);
-    updateEntryCommands();
-    showJobResult(*ended);
-    return 0;
-}
-
-void VedUzoDizuVurere::showJobResult(const ExtractionJob& ended) {
-    // The problems a box lists by name; the rest are counted.
-    constexpr std::size_t listedProblems = 30;
-    const ExtractionSummary& summary = ended.getSummary();
-    const bool testing = ended.getKind() == ExtractionJob::Kind::test;
-    const std::vector<std::wstring>& problems = ended.getProblems();
-    const std::vector<ExtractionEntry> opened = std::move(toOpen);
-    toOpen.clear();
-    if (!opened.empty() && summary.cancelled) {
-        return;
-    }
-    if (!opened.empty() && problems.empty() && summary.stopReason.empty() &&
-        ended.getWritten().size() == 1) {
-        openExtracted(ended.getTarget() + L"\\" + ended.getWritten()[0], opened[0]);
-        return;
-    }
-    if (!testing && summary.cancelled) {
-        return;
-    }
-    if (!testing && problems.empty() && summary.stopReason.empty()) {
-        if (showWhenDone) {
-            ShellExecuteW(hwnd, L"open", ended.getTarget().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-        }
-        return;
-    }
-    const std::uint64_t decoded = testing ? summary.done + summary.failed : summary.done;
-    std::wstring text = groupedNumber(decoded) +
-                        (testing ? L" entries tested, " : L" entries extracted, ") +
-                        groupedNumber(summary.failed) + L" failed, " +
-                        groupedNumber(summary.notTested) +
-                        (testing ? L" not tested" : L" not extracted");
-    if (summary.skipped > 0) {
-        text += L", " + groupedNumber(summary.skipped) + L" skipped";
-    }
-    if (summary.cancelled) {
-        text += L"; cancelled";
-    }
-    if (!summary.stopReason.empty()) {
-        text += L"\r\n\r\nStopped: " + summary.stopReason;
-    }
-    for (std::size_t index = 0; index < problems.size() && index < listedProblems; ++index) {
-        text += (index == 0 ? L"\r\n\r\n" : L"\r\n") + problems[index];
-    }
-    if (problems.size() > listedProblems) {
-        text += L"\r\n... and " + groupedNumber(problems.size() - listedProblems) + L" more";
-    }
-    const bool clean = problems.empty() && summary.stopReason.empty();
-    showMessageBox(testing ? L"Test archive" : L"Extract", text.c_str(),
-                   clean ? MB_ICONINFORMATION : MB_ICONWARNING);
-}
-
-const EntryRow* VedUzoDizuVurere::focusedFileRow() const {
-    const EntryTable& table = entryList.getTable();
-    const int focused =
-        static_cast<int>(SendMessageW(listView.getHwnd(), LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
-    if (focused < 0 || focused >= table.size() || table.row(focused).folder) {
-        return nullptr;
-    }
-    return &table.row(focused);
+    entryCommands.test();
 }
 
 void VedUzoDizuVurere::onOpenEntry(Action&) {
-    const EntryRow* row = canTakeEntries() ? focusedFileRow() : nullptr;
-    if (row == nullptr) {
-        return;
-    }
-    const std::wstring name = lastNameComponent(row->name.c_str());
-    if (runsCodeWhenOpened(name)) {
-        const std::wstring question = name +
-                                      L" is a program or script: opening it runs it, and it can "
-                                      L"do anything you can.\r\n\r\nOpen it?";
-        if (MessageBoxW(hwnd, question.c_str(), programName,
-                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
-            return;
-        }
-    }
-    const std::wstring folder = runFolder.newFolder();
-    if (folder.empty()) {
-        showMessageBox(programName, L"Cannot make a temporary folder to open the entry in.",
-                       MB_ICONERROR);
-        return;
-    }
-    toOpen = {extractionEntry(*row)};
-    startJob(ExtractionJob::Kind::extract, toOpen, folder);
-}
-
-void VedUzoDizuVurere::openExtracted(const std::wstring& path, const ExtractionEntry& entry) {
-    SHELLEXECUTEINFOW info{};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
-    info.hwnd = hwnd;
-    info.lpVerb = L"open";
-    info.lpFile = path.c_str();
-    info.nShow = SW_SHOWNORMAL;
-    if (ShellExecuteExW(&info)) {
-        return;
-    }
-    const DWORD error = GetLastError();
-    const std::wstring name = lastNameComponent(entry.name.c_str());
-    if (error == ERROR_NO_ASSOCIATION ||
-        reinterpret_cast<INT_PTR>(info.hInstApp) == SE_ERR_NOASSOC) {
-        const std::wstring offer = L"No program is associated with the type of " + name +
-                                   L", so it cannot be opened.\r\n\r\nExtract it instead?";
-        if (MessageBoxW(hwnd, offer.c_str(), programName, MB_YESNO | MB_ICONINFORMATION) == IDYES) {
-            extractEntries({entry});
-        }
-        return;
-    }
-    wchar_t reason[512] = {};
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                   reason, 512, nullptr);
-    const std::wstring text = L"Cannot open " + name + L": " + reason;
-    showMessageBox(programName, text.c_str(), MB_ICONERROR);
+    entryCommands.openFocused();
 }
 
 void VedUzoDizuVurere::onBeginDrag(Action&) {
-    const EntryTable& table = entryList.getTable();
-    if (!canTakeEntries() || table.getSelectedCount() == 0) {
-        return;
-    }
-    // The rows the target gets by name: those selected that no selected folder holds.
-    std::vector<std::wstring> tops;
-    for (int position = 0; position < table.size(); ++position) {
-        if (table.isSelected(position)) {
-            tops.push_back(table.row(position).name);
-        }
-    }
-    std::vector<std::wstring> held;
-    for (const auto& name : tops) {
-        const bool inside = std::any_of(tops.begin(), tops.end(), [&](const std::wstring& folder) {
-            return folder.size() < name.size() && folder.back() == L'/' &&
-                   name.compare(0, folder.size(), folder) == 0;
-        });
-        if (!inside) {
-            held.push_back(name);
-        }
-    }
-    std::vector<ExtractionEntry> entries = chosenEntries(table);
-    auto* data =
-        new EntryDataObject([this, entries, held] { return extractForDrop(entries, held); });
-    auto* source = new EntryDropSource();
-    DWORD effect = DROPEFFECT_NONE;
-    draggingOut = true;
-    DoDragDrop(data, source, DROPEFFECT_COPY, &effect);
-    draggingOut = false;
-    source->Release();
-    data->Release();
+    entryCommands.beginDrag();
 }
 
-std::vector<std::wstring>
-VedUzoDizuVurere::extractForDrop(const std::vector<ExtractionEntry>& entries,
-                                 const std::vector<std::wstring>& tops) {
-    const std::wstring folder = runFolder.newFolder();
-    if (folder.empty() || job) {
-        return {};
-    }
-    ExtractionJob dropped(hwnd, ExtractionJob::Kind::extract, shownPath, entries, folder);
-    dropped.runHere();
-    const ExtractionSummary& summary = dropped.getSummary();
-    if (summary.cancelled || !summary.stopReason.empty() || !dropped.getProblems().empty()) {
-        showJobResult(dropped);
-        return {};
-    }
-    std::vector<std::wstring> paths;
-    for (const auto& [name, path] : dropped.getPaths()) {
-        if (std::find(tops.begin(), tops.end(), name) != tops.end()) {
-            // A folder's path ends with the separator the folder entry's name had.
-            std::wstring full = folder + L"\\" + path;
-            while (!full.empty() && full.back() == L'\\') {
-                full.pop_back();
-            }
-            paths.push_back(full);
-        }
-    }
-    return paths;
+LRESULT VedUzoDizuVurere::onJobPassword(Event& event) {
+    return entryCommands.answerPassword(event);
+}
+
+LRESULT VedUzoDizuVurere::onJobExistingFile(Event& event) {
+    return entryCommands.answerExistingFile(event);
+}
+
+LRESULT VedUzoDizuVurere::onJobDone(Event&) {
+    entryCommands.jobDone();
+    return 0;
 }
 
 } // namespace KAV

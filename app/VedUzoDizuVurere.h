@@ -3,10 +3,9 @@
 #pragma once
 
 #include "app/ArchiveProperties.h"
-#include "app/ExtractionJob.h"
-#include "app/ProgressDialog.h"
+#include "app/EntryCommands.h"
+#include "app/ProgramName.h"
 #include "app/RecentArchives.h"
-#include "app/RunFolder.h"
 #include "dialogs/TextPopup.h"
 #include "controls/ListView.h"
 #include "controls/StatusBar.h"
@@ -29,7 +28,7 @@ class KavZipFileParser;
 
 class VedUzoDizuVurere : public ApplicationView {
 public:
-    static constexpr const wchar_t* programName = L"VedUzoDizuVurere";
+    static constexpr const wchar_t* programName = KAV::programName;
 
     VedUzoDizuVurere(Application* application, const wchar_t* name, Args& args);
     // Stops a running scan before the list it writes to goes.
@@ -67,10 +66,6 @@ public:
     LRESULT onJobPassword(Event& event);
     LRESULT onJobExistingFile(Event& event);
     LRESULT onJobDone(Event& event);
-    // True when no test or extraction runs, or the user agreed to stop it and it has stopped.
-    bool stopJobAsked();
-    // Extract and Test work once the scan has ended, while no other runs.
-    bool canTakeEntries() const;
     // Puts the selected rows on the clipboard as text; in an edit box, its selected text.
     void onCopy(Action& action);
     // Selects every row; in an edit box, all of its text.
@@ -111,7 +106,7 @@ public:
     DWORD getScanThreadId() const { return scanThreadId; }
     unsigned getScanSerial() const { return scanSerial; }
     IDropTarget* getDropTarget() { return &dropTarget; }
-    const ExtractionJob* getJob() const { return job.get(); }
+    const ExtractionJob* getJob() const { return entryCommands.getJob(); }
 
 protected:
     // The window's dots per inch: GetDpiForWindow's at the start where the system has it (else
@@ -150,30 +145,6 @@ private:
     void showRecent();
     // Splits the status bar between the path and the summary for the window's width.
     void setStatusParts(int width);
-    void startJob(ExtractionJob::Kind kind, std::vector<ExtractionEntry> entries,
-                  const std::wstring& target);
-    void showJobResult(const ExtractionJob& ended);
-    // Asks for the target folder and extracts the entries there.
-    void extractEntries(std::vector<ExtractionEntry> entries);
-    // Opens the extracted file as the shell opens its type; when no program is associated,
-    // offers to extract the entry instead.
-    void openExtracted(const std::wstring& path, const ExtractionEntry& entry);
-    // Extracts the entries into a new folder of this run on this thread; answers the paths of
-    // the rows named in `tops`, or none when the extraction did not go through.
-    std::vector<std::wstring> extractForDrop(const std::vector<ExtractionEntry>& entries,
-                                             const std::vector<std::wstring>& tops);
-    // The focused row when it is a file, else null.
-    const EntryRow* focusedFileRow() const;
-    // Greys or enables Extract and Test in the File menu.
-    void updateEntryCommands();
-    // Runs a question the worker waits on; meanwhile the job cannot be stopped from this thread.
-    template <typename Question>
-    auto askWithWorkerWaiting(Question question) {
-        askingForWorker = true;
-        auto answer = question();
-        askingForWorker = false;
-        return answer;
-    }
 
     Text filterBox;
     MessageFont filterFont;
@@ -202,19 +173,7 @@ private:
     std::wstring shownPath;
     // Kept to wait for the newest scan's end.
     HANDLE scanThread = nullptr;
-    // The running test or extraction, and the window that shows its progress.
-    std::unique_ptr<ExtractionJob> job;
-    ProgressDialog progressDialog;
-    bool showWhenDone = false;
-    bool askingForWorker = false;
-    // The entry the running job extracts to be opened, if it does.
-    std::vector<ExtractionEntry> toOpen;
-    RunFolder runFolder;
-    // Set while rows are dragged out, so that the list does not take them for a drop of its own.
-    bool draggingOut = false;
-    // The shown archive's password once given: asked once per archive.
-    std::string archivePassword;
-    bool havePassword = false;
+    EntryCommands entryCommands{*this, listView, entryList, shownPath, scanState};
 };
 
 } // namespace KAV

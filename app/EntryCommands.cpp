@@ -1,0 +1,378 @@
+#include "app/EntryCommands.h"
+
+#include "app/CollisionQuestion.h"
+#include "app/EntryChoice.h"
+#include "app/EntryDragSource.h"
+#include "app/ExtractDialog.h"
+#include "app/PasswordDialog.h"
+#include "app/ProgramName.h"
+#include "app/Resources.h"
+#include "app/ScanSummary.h"
+#include "controls/ListView.h"
+#include "entries/EntryList.h"
+#include "entries/ShellTypeCache.h"
+#include "frame/ApplicationView.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+
+namespace KAV {
+
+namespace {
+
+// Types the shell runs as code when they are opened.
+bool runsCodeWhenOpened(const std::wstring& name) {
+    static const wchar_t* const extensions[] = {
+        L".exe", L".com", L".bat", L".cmd", L".ps1", L".psm1", L".vbs",         L".vbe", L".js",
+        L".jse", L".wsf", L".wsh", L".msi", L".msp", L".lnk",  L".scr",         L".hta", L".pif",
+        L".cpl", L".reg", L".jar", L".scf", L".url", L".msc",  L".application", L".inf"};
+    const std::size_t dot = name.find_last_of(L'.');
+    if (dot == std::wstring::npos) {
+        return false;
+    }
+    const std::wstring extension = name.substr(dot);
+    for (const wchar_t* risky : extensions) {
+        if (CompareStringOrdinal(extension.c_str(), -1, risky, -1, TRUE) == CSTR_EQUAL) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The names of the selected rows that no selected folder holds: those a drop target gets.
+std::vector<std::wstring> outermostSelected(const EntryTable& table) {
+    std::vector<std::wstring> selected;
+    for (int position = 0; position < table.size(); ++position) {
+        if (table.isSelected(position)) {
+            selected.push_back(table.row(position).name);
+        }
+    }
+    std::vector<std::wstring> outermost;
+    for (const auto& name : selected) {
+        const bool inside =
+            std::any_of(selected.begin(), selected.end(), [&](const std::wstring& folder) {
+                return folder.size() < name.size() && folder.back() == L'/' &&
+                       name.compare(0, folder.size(), folder) == 0;
+            });
+        if (!inside) {
+            outermost.push_back(name);
+        }
+    }
+    return outermost;
+}
+
+} // namespace
+
+EntryCommands::EntryCommands(ApplicationView& window, const ListView& listView,
+                             const EntryList& entryList, const std::wstring& archivePath,
+                             const ScanState& scanState)
+    : window(window), listView(listView), entryList(entryList), archivePath(archivePath),
+      scanState(scanState) {}
+
+EntryCommands::~EntryCommands() {
+    endJob();
+    forgetPassword();
+}
+
+void EntryCommands::archiveShown() {
+    forgetPassword();
+    updateMenu();
+}
+
+void EntryCommands::forgetPassword() {
+    SecureZeroMemory(archivePassword.data(), archivePassword.size());
+    archivePassword.clear();
+    havePassword = false;
+}
+
+bool EntryCommands::canTakeEntries() const {
+    return scanState != ScanState::running && !job;
+}
+
+bool EntryCommands::canOpenFocused() const {
+    return canTakeEntries() && focusedFileRow() != nullptr;
+}
+
+void EntryCommands::updateMenu() {
+    const UINT state = canTakeEntries() ? MF_ENABLED : MF_GRAYED;
+    HMENU menu = GetMenu(window.getHwnd());
+    EnableMenuItem(menu, IDM_FILE_EXTRACT, MF_BYCOMMAND | state);
+    EnableMenuItem(menu, IDM_FILE_TEST, MF_BYCOMMAND | state);
+}
+
+void EntryCommands::extract() {
+    // The shortcut reaches here whatever the menu shows.
+    if (!canTakeEntries()) {
+        return;
+    }
+    extractEntries(chosenEntries(entryList.getTable()));
+}
+
+void EntryCommands::extractEntries(std::vector<ExtractionEntry> entries) {
+    ExtractDialog dialog;
+    if (entries.empty() ||
+        !dialog.run(window.getHwnd(), ExtractDialog::proposedTarget(archivePath))) {
+        return;
+    }
+    showWhenDone = dialog.getShowWhenDone();
+    startJob(ExtractionJob::Kind::extract, std::move(entries), dialog.getTarget());
+}
+
+void EntryCommands::test() {
+    if (canTakeEntries()) {
+        startJob(ExtractionJob::Kind::test, allEntries(entryList.getTable()), L"");
+    }
+}
+
+void EntryCommands::startJob(ExtractionJob::Kind kind, std::vector<ExtractionEntry> entries,
+                             const std::wstring& target) {
+    job = std::make_unique<ExtractionJob>(window.getHwnd(), kind, archivePath, std::move(entries),
+                                          target);
+    if (!job->start()) {
+        job.reset();
+        window.showMessageBox(programName, L"Cannot start the work: no thread could be made.",
+                              MB_ICONERROR);
+        return;
+    }
+    updateMenu();
+    progressDialog.open(window.getHwnd(), job.get(),
+                        kind == ExtractionJob::Kind::test ? L"Testing" : L"Extracting");
+}
+
+bool EntryCommands::stopJobAsked() {
+    if (!job) {
+        return true;
+    }
+    // The worker waits for the answer to a question on this thread's stack: that comes first.
+    if (askingForWorker) {
+        return false;
+    }
+    const int answer =
+        MessageBoxW(window.getHwnd(), L"Entries are still being taken out of the archive. Stop?",
+                    programName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    if (answer != IDYES || !job) {
+        return !job;
+    }
+    job->cancel();
+    job->wait();
+    progressDialog.close();
+    // The end the worker posted is for a job that is gone.
+    MSG ended;
+    PeekMessageW(&ended, window.getHwnd(), WM_JOB_DONE, WM_JOB_DONE, PM_REMOVE);
+    job.reset();
+    updateMenu();
+    return true;
+}
+
+void EntryCommands::endJob() {
+    progressDialog.close();
+    job.reset();
+}
+
+LRESULT EntryCommands::answerPassword(Event& event) {
+    auto* password = reinterpret_cast<std::string*>(event.lParam);
+    const bool previousWasWrong = event.wParam != 0;
+    if (havePassword && !previousWasWrong) {
+        *password = archivePassword;
+        return static_cast<LRESULT>(ExtractionClient::PasswordAnswer::given);
+    }
+    PasswordDialog dialog;
+    const bool given = askWithWorkerWaiting(
+        [&] { return dialog.run(window.getHwnd(), archivePath, previousWasWrong, *password); });
+    if (!given) {
+        return static_cast<LRESULT>(ExtractionClient::PasswordAnswer::cancel);
+    }
+    archivePassword = *password;
+    havePassword = true;
+    return static_cast<LRESULT>(ExtractionClient::PasswordAnswer::given);
+}
+
+LRESULT EntryCommands::answerExistingFile(Event& event) {
+    const auto* question = reinterpret_cast<const ExistingFileQuestion*>(event.lParam);
+    return static_cast<LRESULT>(askWithWorkerWaiting([&] {
+        return askAboutExistingFile(window.getHwnd(), *question->entryName, *question->path);
+    }));
+}
+
+void EntryCommands::jobDone() {
+    if (!job) {
+        return;
+    }
+    job->wait();
+    progressDialog.close();
+    const std::unique_ptr<ExtractionJob> ended = std::move(job);
+    updateMenu();
+    showJobResult(*ended);
+}
+
+void EntryCommands::showJobResult(const ExtractionJob& ended) {
+    const ExtractionSummary& summary = ended.getSummary();
+    const bool testing = ended.getKind() == ExtractionJob::Kind::test;
+    const bool clean = ended.getProblems().empty() && summary.stopReason.empty();
+    const std::vector<ExtractionEntry> opened = std::move(toOpen);
+    toOpen.clear();
+    if (!opened.empty() && summary.cancelled) {
+        return;
+    }
+    if (!opened.empty() && clean && ended.getWritten().size() == 1) {
+        openExtracted(ended.getTarget() + L"\\" + ended.getWritten()[0], opened[0]);
+        return;
+    }
+    if (!testing && summary.cancelled) {
+        return;
+    }
+    if (!testing && clean) {
+        if (showWhenDone) {
+            ShellExecuteW(window.getHwnd(), L"open", ended.getTarget().c_str(), nullptr, nullptr,
+                          SW_SHOWNORMAL);
+        }
+        return;
+    }
+    showSummaryBox(ended);
+}
+
+void EntryCommands::showSummaryBox(const ExtractionJob& ended) {
+    // The problems a box lists by name; the rest are counted.
+    constexpr std::size_t listedProblems = 30;
+    const ExtractionSummary& summary = ended.getSummary();
+    const bool testing = ended.getKind() == ExtractionJob::Kind::test;
+    const std::vector<std::wstring>& problems = ended.getProblems();
+    const std::uint64_t decoded = testing ? summary.done + summary.failed : summary.done;
+    std::wstring text =
+        groupedNumber(decoded) + (testing ? L" entries tested, " : L" entries extracted, ") +
+        groupedNumber(summary.failed) + L" failed, " + groupedNumber(summary.notTested) +
+        (testing ? L" not tested" : L" not extracted");
+    if (summary.skipped > 0) {
+        text += L", " + groupedNumber(summary.skipped) + L" skipped";
+    }
+    if (summary.cancelled) {
+        text += L"; cancelled";
+    }
+    if (!summary.stopReason.empty()) {
+        text += L"\r\n\r\nStopped: " + summary.stopReason;
+    }
+    for (std::size_t index = 0; index < problems.size() && index < listedProblems; ++index) {
+        text += (index == 0 ? L"\r\n\r\n" : L"\r\n") + problems[index];
+    }
+    if (problems.size() > listedProblems) {
+        text += L"\r\n... and " + groupedNumber(problems.size() - listedProblems) + L" more";
+    }
+    const bool clean = problems.empty() && summary.stopReason.empty();
+    window.showMessageBox(testing ? L"Test archive" : L"Extract", text.c_str(),
+                          clean ? MB_ICONINFORMATION : MB_ICONWARNING);
+}
+
+const EntryRow* EntryCommands::focusedFileRow() const {
+    const EntryTable& table = entryList.getTable();
+    const int focused =
+        static_cast<int>(SendMessageW(listView.getHwnd(), LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
+    if (focused < 0 || focused >= table.size() || table.row(focused).folder) {
+        return nullptr;
+    }
+    return &table.row(focused);
+}
+
+void EntryCommands::openFocused() {
+    const EntryRow* row = canTakeEntries() ? focusedFileRow() : nullptr;
+    if (row == nullptr) {
+        return;
+    }
+    const std::wstring name = lastNameComponent(row->name.c_str());
+    if (runsCodeWhenOpened(name)) {
+        const std::wstring question = name +
+                                      L" is a program or script: opening it runs it, and it can "
+                                      L"do anything you can.\r\n\r\nOpen it?";
+        if (MessageBoxW(window.getHwnd(), question.c_str(), programName,
+                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
+            return;
+        }
+    }
+    const std::wstring folder = runFolder.newFolder();
+    if (folder.empty()) {
+        window.showMessageBox(programName, L"Cannot make a temporary folder to open the entry in.",
+                              MB_ICONERROR);
+        return;
+    }
+    toOpen = {extractionEntry(*row)};
+    startJob(ExtractionJob::Kind::extract, toOpen, folder);
+}
+
+void EntryCommands::openExtracted(const std::wstring& path, const ExtractionEntry& entry) {
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    info.hwnd = window.getHwnd();
+    info.lpVerb = L"open";
+    info.lpFile = path.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExW(&info)) {
+        return;
+    }
+    const DWORD error = GetLastError();
+    const std::wstring name = lastNameComponent(entry.name.c_str());
+    if (error == ERROR_NO_ASSOCIATION ||
+        reinterpret_cast<INT_PTR>(info.hInstApp) == SE_ERR_NOASSOC) {
+        const std::wstring offer = L"No program is associated with the type of " + name +
+                                   L", so it cannot be opened.\r\n\r\nExtract it instead?";
+        if (MessageBoxW(window.getHwnd(), offer.c_str(), programName,
+                        MB_YESNO | MB_ICONINFORMATION) == IDYES) {
+            extractEntries({entry});
+        }
+        return;
+    }
+    wchar_t reason[512] = {};
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                   reason, 512, nullptr);
+    const std::wstring text = L"Cannot open " + name + L": " + reason;
+    window.showMessageBox(programName, text.c_str(), MB_ICONERROR);
+}
+
+void EntryCommands::beginDrag() {
+    const EntryTable& table = entryList.getTable();
+    if (!canTakeEntries() || table.getSelectedCount() == 0) {
+        return;
+    }
+    const std::vector<std::wstring> held = outermostSelected(table);
+    std::vector<ExtractionEntry> entries = chosenEntries(table);
+    auto* data =
+        new EntryDataObject([this, entries, held] { return extractForDrop(entries, held); });
+    auto* source = new EntryDropSource();
+    DWORD effect = DROPEFFECT_NONE;
+    draggingOut = true;
+    DoDragDrop(data, source, DROPEFFECT_COPY, &effect);
+    draggingOut = false;
+    source->Release();
+    data->Release();
+}
+
+std::vector<std::wstring> EntryCommands::extractForDrop(const std::vector<ExtractionEntry>& entries,
+                                                        const std::vector<std::wstring>& tops) {
+    const std::wstring folder = runFolder.newFolder();
+    if (folder.empty() || job) {
+        return {};
+    }
+    ExtractionJob dropped(window.getHwnd(), ExtractionJob::Kind::extract, archivePath, entries,
+                          folder);
+    dropped.runHere();
+    const ExtractionSummary& summary = dropped.getSummary();
+    if (summary.cancelled || !summary.stopReason.empty() || !dropped.getProblems().empty()) {
+        showJobResult(dropped);
+        return {};
+    }
+    std::vector<std::wstring> paths;
+    for (const auto& [name, path] : dropped.getPaths()) {
+        if (std::find(tops.begin(), tops.end(), name) != tops.end()) {
+            // A folder's path ends with the separator the folder entry's name had.
+            std::wstring full = folder + L"\\" + path;
+            while (!full.empty() && full.back() == L'\\') {
+                full.pop_back();
+            }
+            paths.push_back(full);
+        }
+    }
+    return paths;
+}
+
+} // namespace KAV

@@ -1,0 +1,116 @@
+// The commands that take entries out of the shown archive: Extract, Test, Open an entry and
+// dragging rows out. Extract, Test and Open run on a worker thread with a progress window; the
+// worker's questions (the password, a file already there) are asked over the main window, and
+// the run's end is shown there. The password is kept in memory, for the shown archive only;
+// entries to be opened go to this run's temporary folder.
+#pragma once
+
+#include "app/ArchiveProperties.h"
+#include "app/ExtractionJob.h"
+#include "app/ProgressDialog.h"
+#include "app/RunFolder.h"
+#include "window/Event.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace KAV {
+
+class ApplicationView;
+class EntryList;
+class ListView;
+struct EntryRow;
+
+class EntryCommands {
+public:
+    // The commands work on the window's list and on the shown archive, whose path and scan
+    // state the window keeps; the worker sends its questions to the window.
+    EntryCommands(ApplicationView& window, const ListView& listView, const EntryList& entryList,
+                  const std::wstring& archivePath, const ScanState& scanState);
+    EntryCommands(const EntryCommands&) = delete;
+    EntryCommands& operator=(const EntryCommands&) = delete;
+    ~EntryCommands();
+
+    // Another archive is shown: the last one's password is forgotten, and the commands wait
+    // for the new scan's end.
+    void archiveShown();
+    // Extract and Test work once the scan has ended, while no other runs.
+    bool canTakeEntries() const;
+    // Open works on the focused row when it is a file and entries can be taken.
+    bool canOpenFocused() const;
+    // Greys or enables Extract and Test in the File menu.
+    void updateMenu();
+
+    // Extracts the chosen entries into the folder the Extract dialog names.
+    void extract();
+    // Tests every entry and shows the summary, with the failures by name.
+    void test();
+    // Extracts the focused file row alone into this run's temporary folder, then opens it with
+    // the program the shell associates with its type.
+    void openFocused();
+    // Drags the selected rows out as files: a file row as its last name part, a folder row as
+    // its tree, extracted when the drop target first asks for them.
+    void beginDrag();
+    // True while rows are dragged out, so that the list does not take them for a drop of its
+    // own.
+    bool isDraggingOut() const { return draggingOut; }
+
+    // The worker's questions, as WM_JOB_PASSWORD and WM_JOB_EXISTING_FILE carry them, and its
+    // end.
+    LRESULT answerPassword(Event& event);
+    LRESULT answerExistingFile(Event& event);
+    void jobDone();
+    // True when no test or extraction runs, or the user agreed to stop it and it has stopped.
+    bool stopJobAsked();
+    // Stops a running job without asking and closes its progress window.
+    void endJob();
+
+    const ExtractionJob* getJob() const { return job.get(); }
+
+private:
+    void startJob(ExtractionJob::Kind kind, std::vector<ExtractionEntry> entries,
+                  const std::wstring& target);
+    void showJobResult(const ExtractionJob& ended);
+    // The box that sums up a test, or an extraction that did not go through.
+    void showSummaryBox(const ExtractionJob& ended);
+    // Asks for the target folder and extracts the entries there.
+    void extractEntries(std::vector<ExtractionEntry> entries);
+    // Opens the extracted file as the shell opens its type; when no program is associated,
+    // offers to extract the entry instead.
+    void openExtracted(const std::wstring& path, const ExtractionEntry& entry);
+    // Extracts the entries into a new folder of this run on this thread; answers the paths of
+    // the rows named in `tops`, or none when the extraction did not go through.
+    std::vector<std::wstring> extractForDrop(const std::vector<ExtractionEntry>& entries,
+                                             const std::vector<std::wstring>& tops);
+    // The focused row when it is a file, else null.
+    const EntryRow* focusedFileRow() const;
+    void forgetPassword();
+    // Runs a question the worker waits on; meanwhile the job cannot be stopped from this thread.
+    template <typename Question> auto askWithWorkerWaiting(Question question) {
+        askingForWorker = true;
+        auto answer = question();
+        askingForWorker = false;
+        return answer;
+    }
+
+    ApplicationView& window;
+    const ListView& listView;
+    const EntryList& entryList;
+    const std::wstring& archivePath;
+    const ScanState& scanState;
+    // The running test or extraction, and the window that shows its progress.
+    std::unique_ptr<ExtractionJob> job;
+    ProgressDialog progressDialog;
+    bool showWhenDone = false;
+    bool askingForWorker = false;
+    // The entry the running job extracts to be opened, if it does.
+    std::vector<ExtractionEntry> toOpen;
+    RunFolder runFolder;
+    bool draggingOut = false;
+    // The shown archive's password once given: asked once per archive.
+    std::string archivePassword;
+    bool havePassword = false;
+};
+
+} // namespace KAV
