@@ -1,6 +1,5 @@
 #include "app/VedUzoDizuVurere.h"
 
-#include "app/ColumnLayout.h"
 #include "app/Resources.h"
 #include "app/ScanSummary.h"
 #include "foundation/Exception.h"
@@ -44,17 +43,6 @@ constexpr UINT recentMenuLength = 64;
 const wchar_t maximizedValue[] = L"Maximized";
 // A restored window smaller than this in either direction is taken for a damaged placement.
 constexpr int smallestRestoredSide = 100;
-
-const ListViewColumn entryColumns[] = {
-    {L"Filename", LVCFMT_LEFT, 400},    {L"Enc", LVCFMT_CENTER, 50},
-    {L"LastModified", LVCFMT_LEFT, 150}, {L"Type", LVCFMT_LEFT, 120},
-    {L"Size", LVCFMT_RIGHT, 90},        {L"Packed", LVCFMT_RIGHT, 90},
-    {L"Method", LVCFMT_LEFT, 80},       {L"Ratio", LVCFMT_RIGHT, 50},
-    {L"CRC", LVCFMT_LEFT, 76},
-};
-constexpr int columnCount = sizeof entryColumns / sizeof entryColumns[0];
-// Which columns a first start hides.
-constexpr int hiddenAtFirst[columnCount] = {0, 0, 0, 0, 0, 0, 0, 0, 1};
 
 Args& withBackground(Args& args) {
     args.set(Key::background, COLOR_BTNFACE + 1);
@@ -146,7 +134,10 @@ VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name
     propertiesPopup.create(this, L"Properties");
     addCommands();
     restorePlacement();
-    restoreColumns();
+    // The columns fit the restored window on a first start.
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    columnChooser.restore(profile, client.right, dpi());
     recent.load(profile);
     showRecent();
 }
@@ -164,7 +155,7 @@ void VedUzoDizuVurere::createList() {
     listView.create(this, nullptr, listArgs);
     SendMessageW(listView.getHwnd(), LVM_SETIMAGELIST, LVSIL_SMALL,
                  reinterpret_cast<LPARAM>(imageList.getHandle()));
-    listView.setColumns(entryColumns, EntryTable::columnCount);
+    columnChooser.addColumns();
     // A click anywhere on a row selects it, as in the shell's details view; headers can be
     // dragged into another order.
     constexpr DWORD extendedStyle = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP;
@@ -238,12 +229,7 @@ void VedUzoDizuVurere::addCommands() {
 
 LRESULT VedUzoDizuVurere::onDpiChanged(Event& event) {
     const int newDpi = HIWORD(event.wParam);
-    const HWND list = listView.getHwnd();
-    for (int column = 0; column < columnCount; ++column) {
-        const int width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
-        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, MulDiv(width, newDpi, windowDpi));
-        hiddenWidths[column] = MulDiv(hiddenWidths[column], newDpi, windowDpi);
-    }
+    columnChooser.rescale(windowDpi, newDpi);
     windowDpi = newDpi;
     const RECT& suggested = *reinterpret_cast<const RECT*>(event.lParam);
     SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
@@ -604,18 +590,7 @@ void VedUzoDizuVurere::savePlacement() {
     GetWindowPlacement(hwnd, &placement);
     profile.saveGeometry(&placement.rcNormalPosition);
     profile.setValue(windowsKey, maximizedValue, IsZoomed(hwnd) ? L"1" : L"0");
-    ColumnLayout layout;
-    layout.read(listView.getHwnd(), columnCount, dpi());
-    layout.hidden.assign(columnCount, 0);
-    for (int column = 0; column < columnCount; ++column) {
-        if (columnHidden[column]) {
-            layout.widths[column] = MulDiv(hiddenWidths[column], baseDpi, dpi());
-            layout.hidden[column] = 1;
-        }
-    }
-    layout.sortColumn = entryList.getTable().getSortColumn();
-    layout.descending = entryList.getTable().isDescending();
-    layout.save(profile);
+    columnChooser.save(profile, dpi());
 }
 
 int VedUzoDizuVurere::startShowCommand(int requested) {
@@ -625,54 +600,6 @@ int VedUzoDizuVurere::startShowCommand(int requested) {
                    std::wcscmp(maximized, L"1") == 0
                ? SW_SHOWMAXIMIZED
                : requested;
-}
-
-void VedUzoDizuVurere::restoreColumns() {
-    ColumnLayout layout;
-    if (layout.loadColumns(profile, columnCount)) {
-        layout.apply(listView.getHwnd(), dpi());
-    } else {
-        fitColumns();
-    }
-    if (layout.loadSort(profile, columnCount)) {
-        entryList.sortBy(layout.sortColumn, layout.descending);
-    }
-    columnHidden.assign(columnCount, false);
-    hiddenWidths.assign(columnCount, 0);
-    if (!layout.loadHidden(profile, columnCount)) {
-        layout.hidden.assign(std::begin(hiddenAtFirst), std::end(hiddenAtFirst));
-    }
-    for (int column = 0; column < columnCount; ++column) {
-        if (layout.hidden[column] != 0) {
-            showColumn(column, false);
-        }
-    }
-}
-
-void VedUzoDizuVurere::showColumn(int column, bool shown) {
-    if (column <= 0 || column >= columnCount || shown == isColumnShown(column)) {
-        return;
-    }
-    const HWND list = listView.getHwnd();
-    if (shown) {
-        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, hiddenWidths[column]);
-    } else {
-        hiddenWidths[column] = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
-        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, 0);
-    }
-    columnHidden[column] = !shown;
-}
-
-HMENU VedUzoDizuVurere::makeColumnMenu() const {
-    HMENU menu = CreatePopupMenu();
-    for (int column = 0; column < columnCount; ++column) {
-        const UINT state = (isColumnShown(column) ? MF_CHECKED : MF_UNCHECKED) |
-                           (column == 0 ? MF_GRAYED : MF_ENABLED);
-        // Each title's first letter is its mnemonic; no two columns share one.
-        const std::wstring title = std::wstring(L"&") + entryColumns[column].text;
-        AppendMenuW(menu, MF_STRING | state, IDM_COLUMN_FIRST + column, title.c_str());
-    }
-    return menu;
 }
 
 HMENU VedUzoDizuVurere::makeRowMenu() const {
@@ -710,36 +637,15 @@ LRESULT VedUzoDizuVurere::onContextMenu(Event& event) {
     if (!onHeader && reinterpret_cast<HWND>(event.wParam) != list) {
         return defaultProc(event);
     }
-    HMENU menu = onHeader ? makeColumnMenu() : makeRowMenu();
+    HMENU menu = onHeader ? columnChooser.makeMenu() : makeRowMenu();
     const UINT command =
         TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, 0, hwnd, nullptr);
     DestroyMenu(menu);
-    if (command >= IDM_COLUMN_FIRST && command < IDM_COLUMN_FIRST + columnCount) {
-        const int column = static_cast<int>(command) - IDM_COLUMN_FIRST;
-        showColumn(column, !isColumnShown(column));
-    } else if (command != 0) {
+    // A column's command shows or hides it; the others go to the window as the menu bar's do.
+    if (!columnChooser.choose(command) && command != 0) {
         SendMessageW(hwnd, WM_COMMAND, command, 0);
     }
     return 0;
-}
-
-void VedUzoDizuVurere::fitColumns() {
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    // The list's own edges and a vertical scroll bar take their part of the window's width.
-    const int available = client.right - 4 * GetSystemMetrics(SM_CXEDGE) -
-                          GetSystemMetrics(SM_CXVSCROLL);
-    // The columns a first start shows share the width.
-    int total = 0;
-    for (int column = 0; column < columnCount; ++column) {
-        total += hiddenAtFirst[column] != 0 ? 0 : entryColumns[column].width;
-    }
-    const int scaledTotal = MulDiv(total, dpi(), baseDpi);
-    const int target = std::min(scaledTotal, std::max(available, 0));
-    for (int column = 0; column < columnCount; ++column) {
-        SendMessageW(listView.getHwnd(), LVM_SETCOLUMNWIDTH, column,
-                     MulDiv(entryColumns[column].width, target, total));
-    }
 }
 
 void VedUzoDizuVurere::restorePlacement() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/ArchiveProperties.h"
+#include "app/ColumnChooser.h"
 #include "app/EntryCommands.h"
 #include "app/ProgramName.h"
 #include "app/RecentArchives.h"
@@ -81,14 +82,9 @@ public:
     LRESULT onDpiChanged(Event& event);
     // The header's menu of columns to show or hide, or the rows' menu.
     LRESULT onContextMenu(Event& event);
-    // The menus a right click shows: a check mark for each shown column; the rows' commands,
-    // Open and Extract grey until the program can take entries out. The caller
-    // destroys the menu.
-    HMENU makeColumnMenu() const;
+    // The menu a right click on the rows shows: the rows' commands, Open and Extract grey until
+    // the program can take entries out. The caller destroys the menu.
     HMENU makeRowMenu() const;
-    // Shows or hides the column; the name column is always shown.
-    void showColumn(int column, bool shown);
-    bool isColumnShown(int column) const { return !columnHidden[column]; }
 
     // Stores the window's placement and maximised state and the list's columns and sort.
     void savePlacement();
@@ -98,6 +94,7 @@ public:
     int startShowCommand(int requested);
 
     ListView& getListView() { return listView; }
+    ColumnChooser& getColumnChooser() { return columnChooser; }
     Text& getFilterBox() { return filterBox; }
     FileDialog& getFileDialog() { return fileDialog; }
     TextPopup& getPropertiesPopup() { return propertiesPopup; }
@@ -136,9 +133,6 @@ private:
     // has ended.
     void showCounts();
     void createFilterBox();
-    // The columns and sort the profile holds; on a first start, columns that fit the window.
-    void restoreColumns();
-    void fitColumns();
     // The archive's path in the status bar, shortened in the middle to fit its part.
     void showPath();
     // The recent archives in the File menu, numbered from 1, above Exit.
@@ -166,9 +160,7 @@ private:
     ScanState scanState = ScanState::running;
     // The summary of the shown archive's ended scan; empty while it runs.
     std::wstring endSummary;
-    // Which columns are hidden, and the widths they get back when shown.
-    std::vector<bool> columnHidden;
-    std::vector<int> hiddenWidths;
+    ColumnChooser columnChooser{listView, entryList};
     // The shown archive's full path, which the status bar shows shortened.
     std::wstring shownPath;
     // Kept to wait for the newest scan's end.

@@ -279,9 +279,9 @@ TEST_F(ViewerTest, TheRowsMenuHasTheEntryCommandsGreyUntilEntriesCanBeTakenOut) 
 }
 
 TEST_F(ViewerTest, TheColumnMenuChecksTheShownColumnsAndKeepsTheNameShown) {
-    viewer->showColumn(sizeColumn, false);
-    viewer->showColumn(nameColumn, false);
-    const HMENU columns = viewer->makeColumnMenu();
+    viewer->getColumnChooser().showColumn(sizeColumn, false);
+    viewer->getColumnChooser().showColumn(nameColumn, false);
+    const HMENU columns = viewer->getColumnChooser().makeMenu();
     ASSERT_EQ(GetMenuItemCount(columns), 9);
     // The CRC column starts hidden.
     for (int column = 0; column < 9; ++column) {
