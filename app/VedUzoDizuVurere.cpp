@@ -33,16 +33,12 @@ constexpr int minimumWidth = 360;
 constexpr int minimumHeight = 240;
 constexpr int baseDpi = 96;
 constexpr int filterBoxHeight = 24;
-const wchar_t windowsKey[] = L"Windows";
 // The Open dialog's choices: the archive kinds first, then every file.
 const wchar_t archiveFilter[] =
     L"ZIP archives\0*.zip;*.jar;*.war;*.ear;*.apk;*.whl;*.nupkg;*.vsix;*.docx;*.xlsx;*.pptx;"
     L"*.odt;*.ods;*.epub;*.exe\0All files (*.*)\0*.*\0";
 // A recent archive's path in the menu is cut in the middle to this many characters.
 constexpr UINT recentMenuLength = 64;
-const wchar_t maximizedValue[] = L"Maximized";
-// A restored window smaller than this in either direction is taken for a damaged placement.
-constexpr int smallestRestoredSide = 100;
 
 Args& withBackground(Args& args) {
     args.set(Key::background, COLOR_BTNFACE + 1);
@@ -89,10 +85,6 @@ bool putOnClipboard(HWND owner, const std::wstring& text) {
     return placed;
 }
 
-bool onSomeMonitor(const RECT& rect) {
-    return MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) != nullptr;
-}
-
 // GetDpiForWindow where the system has it (Windows 10 1607 and later), else 96.
 int startDpi(HWND window) {
     using DpiForWindow = UINT(WINAPI*)(HWND);
@@ -133,7 +125,7 @@ VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name
     versionDialog.create(this);
     propertiesPopup.create(this, L"Properties");
     addCommands();
-    restorePlacement();
+    placement.restore();
     // The columns fit the restored window on a first start.
     RECT client{};
     GetClientRect(hwnd, &client);
@@ -585,21 +577,8 @@ void VedUzoDizuVurere::showSummary(const wchar_t* text) {
 }
 
 void VedUzoDizuVurere::savePlacement() {
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    GetWindowPlacement(hwnd, &placement);
-    profile.saveGeometry(&placement.rcNormalPosition);
-    profile.setValue(windowsKey, maximizedValue, IsZoomed(hwnd) ? L"1" : L"0");
+    placement.save();
     columnChooser.save(profile, dpi());
-}
-
-int VedUzoDizuVurere::startShowCommand(int requested) {
-    wchar_t maximized[4] = {};
-    const bool normal = requested == SW_SHOWNORMAL || requested == SW_SHOWDEFAULT;
-    return normal && profile.getValue(windowsKey, maximizedValue, maximized, 4) &&
-                   std::wcscmp(maximized, L"1") == 0
-               ? SW_SHOWMAXIMIZED
-               : requested;
 }
 
 HMENU VedUzoDizuVurere::makeRowMenu() const {
@@ -646,24 +625,6 @@ LRESULT VedUzoDizuVurere::onContextMenu(Event& event) {
         SendMessageW(hwnd, WM_COMMAND, command, 0);
     }
     return 0;
-}
-
-void VedUzoDizuVurere::restorePlacement() {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    if (!profile.loadGeometry(&left, &top, &width, &height) || left <= 0 || top <= 0 ||
-        width < smallestRestoredSide || height < smallestRestoredSide) {
-        return;
-    }
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    placement.showCmd = SW_SHOWNORMAL;
-    placement.rcNormalPosition = {left, top, left + width, top + height};
-    if (onSomeMonitor(placement.rcNormalPosition)) {
-        SetWindowPlacement(hwnd, &placement);
-    }
 }
 
 void VedUzoDizuVurere::onExtract(Action&) {

@@ -7,6 +7,7 @@
 #include "app/EntryCommands.h"
 #include "app/ProgramName.h"
 #include "app/RecentArchives.h"
+#include "app/WindowPlacement.h"
 #include "dialogs/TextPopup.h"
 #include "controls/ListView.h"
 #include "controls/StatusBar.h"
@@ -88,10 +89,9 @@ public:
 
     // Stores the window's placement and maximised state and the list's columns and sort.
     void savePlacement();
-    void restorePlacement();
     // The show command for the first showing: maximised when the window was left so and the
     // program was started to show normally.
-    int startShowCommand(int requested);
+    int startShowCommand(int requested) { return placement.startShowCommand(requested); }
 
     ListView& getListView() { return listView; }
     ColumnChooser& getColumnChooser() { return columnChooser; }
@@ -160,6 +160,7 @@ private:
     ScanState scanState = ScanState::running;
     // The summary of the shown archive's ended scan; empty while it runs.
     std::wstring endSummary;
+    WindowPlacement placement{hwnd, profile};
     ColumnChooser columnChooser{listView, entryList};
     // The shown archive's full path, which the status bar shows shortened.
     std::wstring shownPath;
