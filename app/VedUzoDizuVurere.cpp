@@ -1,5 +1,6 @@
 #include "app/VedUzoDizuVurere.h"
 
+#include "app/Clipboard.h"
 #include "app/Resources.h"
 #include "app/ScanSummary.h"
 #include "foundation/Exception.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <cstring>
 #include <cwchar>
 #include <vector>
 
@@ -53,36 +53,6 @@ void waitAnsweringSends(HANDLE thread) {
         MSG message;
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
-}
-
-// The focused window when it is an edit box, whose own copy and select-all the shortcuts keep.
-HWND focusedEdit() {
-    HWND focus = GetFocus();
-    wchar_t className[16] = {};
-    GetClassNameW(focus, className, 16);
-    return focus != nullptr && lstrcmpiW(className, L"Edit") == 0 ? focus : nullptr;
-}
-
-// Replaces the clipboard's contents by the text; false when the clipboard could not be had.
-bool putOnClipboard(HWND owner, const std::wstring& text) {
-    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (memory == nullptr) {
-        return false;
-    }
-    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
-    GlobalUnlock(memory);
-    if (!OpenClipboard(owner)) {
-        GlobalFree(memory);
-        return false;
-    }
-    EmptyClipboard();
-    const bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-    if (!placed) {
-        GlobalFree(memory);
-    }
-    CloseClipboard();
-    return placed;
 }
 
 // GetDpiForWindow where the system has it (Windows 10 1607 and later), else 96.
