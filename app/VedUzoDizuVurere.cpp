@@ -23,11 +23,6 @@ namespace {
 
 constexpr int textCapacity = 1024;
 constexpr int pathCapacity = MAX_PATH;
-constexpr int pathPart = 0;
-constexpr int summaryPart = 1;
-constexpr int summaryPartWidth = 380;
-// The summary's share of a window too narrow for both parts at their full widths, in percent.
-constexpr int narrowSummaryShare = 45;
 // The smallest window, at 96 dots per inch: the menu, a few rows and both status parts.
 constexpr int minimumWidth = 360;
 constexpr int minimumHeight = 240;
@@ -222,7 +217,7 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     std::swprintf(title, textCapacity, L"%ls - %ls", fileName, programName);
     SetWindowTextW(hwnd, title);
     shownPath = fileName;
-    showPath();
+    statusBar.showPath(shownPath);
     endSummary.clear();
     showCounts();
     // Painted now, before the old scan is stopped and its rows freed, which takes a while when
@@ -387,17 +382,7 @@ LRESULT VedUzoDizuVurere::onEntryCount(Event&) {
 }
 
 void VedUzoDizuVurere::showCounts() {
-    const EntryTable& table = entryList.getTable();
-    if (!table.isFiltered()) {
-        showSummary(endSummary.c_str());
-        return;
-    }
-    std::wstring text = groupedNumber(table.size()) + L" of " +
-                        groupedNumber(table.getRowCount()) + L" shown";
-    if (!endSummary.empty()) {
-        text += L"; " + endSummary;
-    }
-    showSummary(text.c_str());
+    statusBar.showCounts(entryList.getTable(), endSummary);
 }
 
 void VedUzoDizuVurere::onReload(Action&) {
@@ -433,8 +418,8 @@ LRESULT VedUzoDizuVurere::onSize(Event& event) {
     RECT barRect{};
     GetWindowRect(bar, &barRect);
     const int width = barRect.right - barRect.left;
-    setStatusParts(width);
-    showPath();
+    statusBar.setParts(width, dpi());
+    statusBar.showPath(shownPath);
     const int boxHeight = MulDiv(filterBoxHeight, dpi(), baseDpi);
     filterBox.setGeometry(0, 0, width, boxHeight, TRUE);
     listView.setGeometry(0, boxHeight, width,
@@ -506,44 +491,11 @@ LRESULT VedUzoDizuVurere::onScanEnd(Event& event) {
     return 0;
 }
 
-void VedUzoDizuVurere::setStatusParts(int width) {
-    const int summaryWidth =
-        std::min(MulDiv(summaryPartWidth, dpi(), baseDpi), width * narrowSummaryShare / 100);
-    const int parts[] = {width - summaryWidth, -1};
-    SendMessageW(statusBar.getHwnd(), SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
-}
-
-void VedUzoDizuVurere::showPath() {
-    const HWND bar = statusBar.getHwnd();
-    RECT part{};
-    SendMessageW(bar, SB_GETRECT, pathPart, reinterpret_cast<LPARAM>(&part));
-    // PathCompactPathW works in a path buffer; a longer path is shown as it is.
-    wchar_t text[MAX_PATH];
-    if (shownPath.size() < MAX_PATH) {
-        shownPath.copy(text, shownPath.size());
-        text[shownPath.size()] = L'\0';
-        HDC dc = GetDC(bar);
-        HGDIOBJ previous =
-            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(bar, WM_GETFONT, 0, 0)));
-        // The part's borders and the text's margins take about two edges on each side.
-        const int margins = 4 * GetSystemMetrics(SM_CXEDGE);
-        PathCompactPathW(dc, text, static_cast<UINT>(std::max(0L, part.right - part.left - margins)));
-        SelectObject(dc, previous);
-        ReleaseDC(bar, dc);
-    }
-    SendMessageW(bar, SB_SETTEXTW, pathPart,
-                 reinterpret_cast<LPARAM>(shownPath.size() < MAX_PATH ? text : shownPath.c_str()));
-}
-
 LRESULT VedUzoDizuVurere::onGetMinMaxInfo(Event& event) {
     auto* limits = reinterpret_cast<MINMAXINFO*>(event.lParam);
     limits->ptMinTrackSize.x = MulDiv(minimumWidth, dpi(), baseDpi);
     limits->ptMinTrackSize.y = MulDiv(minimumHeight, dpi(), baseDpi);
     return 0;
-}
-
-void VedUzoDizuVurere::showSummary(const wchar_t* text) {
-    SendMessageW(statusBar.getHwnd(), SB_SETTEXTW, summaryPart, reinterpret_cast<LPARAM>(text));
 }
 
 void VedUzoDizuVurere::savePlacement() {

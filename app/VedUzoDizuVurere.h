@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/ArchiveProperties.h"
+#include "app/ArchiveStatusBar.h"
 #include "app/ColumnChooser.h"
 #include "app/EntryCommands.h"
 #include "app/ProgramName.h"
@@ -10,7 +11,6 @@
 #include "app/WindowPlacement.h"
 #include "dialogs/TextPopup.h"
 #include "controls/ListView.h"
-#include "controls/StatusBar.h"
 #include "controls/Text.h"
 #include "window/Font.h"
 #include "dialogs/FileDialog.h"
@@ -128,23 +128,18 @@ private:
     // Opens the first path of a dropped file list; folders are ignored, and a path longer than
     // a path buffer is refused, never cut.
     void openDropped(HDROP drop);
-    void showSummary(const wchar_t* text);
     // The summary part: "N of M shown" while a filter is set, then the scan's summary once it
     // has ended.
     void showCounts();
     void createFilterBox();
-    // The archive's path in the status bar, shortened in the middle to fit its part.
-    void showPath();
     // The recent archives in the File menu, numbered from 1, above Exit.
     void showRecent();
-    // Splits the status bar between the path and the summary for the window's width.
-    void setStatusParts(int width);
 
     Text filterBox;
     MessageFont filterFont;
     ListView listView;
     SystemImageList imageList;
-    StatusBar statusBar;
+    ArchiveStatusBar statusBar;
     FileDialog fileDialog;
     DWORD scanThreadId = 0;
     // The newest scan's serial number: its end alone speaks for the list.
