@@ -1,5 +1,6 @@
 #include "app/ArchiveStatusBar.h"
 
+#include "app/Dpi.h"
 #include "app/ScanSummary.h"
 
 #include <commctrl.h>
@@ -14,7 +15,6 @@ namespace {
 constexpr int summaryPartWidth = 380;
 // The summary's share of a window too narrow for both parts at their full widths, in percent.
 constexpr int narrowSummaryShare = 45;
-constexpr int baseDpi = 96;
 
 } // namespace
 

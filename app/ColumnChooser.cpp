@@ -1,6 +1,7 @@
 #include "app/ColumnChooser.h"
 
 #include "app/ColumnLayout.h"
+#include "app/Dpi.h"
 #include "app/Resources.h"
 #include "controls/ListView.h"
 #include "entries/EntryList.h"
@@ -14,8 +15,6 @@
 namespace KAV {
 
 namespace {
-
-constexpr int baseDpi = 96;
 
 const ListViewColumn entryColumns[] = {
     {L"Filename", LVCFMT_LEFT, 400},     {L"Enc", LVCFMT_CENTER, 50},

@@ -1,5 +1,7 @@
 #include "app/ColumnLayout.h"
 
+#include "app/Dpi.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -16,7 +18,6 @@ const wchar_t orderValue[] = L"ColumnOrder";
 const wchar_t sortValue[] = L"Sort";
 const wchar_t hiddenValue[] = L"HiddenColumns";
 constexpr unsigned textCapacity = 256;
-constexpr int baseDpi = 96;
 // Wider than any screen: a larger stored width is damage.
 constexpr int widestColumn = 10000;
 

@@ -13,7 +13,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cwchar>
 #include <vector>
 
@@ -26,7 +25,6 @@ constexpr int pathCapacity = MAX_PATH;
 // The smallest window, at 96 dots per inch: the menu, a few rows and both status parts.
 constexpr int minimumWidth = 360;
 constexpr int minimumHeight = 240;
-constexpr int baseDpi = 96;
 constexpr int filterBoxHeight = 24;
 // The Open dialog's choices: the archive kinds first, then every file.
 const wchar_t archiveFilter[] =
@@ -48,15 +46,6 @@ void waitAnsweringSends(HANDLE thread) {
         MSG message;
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
-}
-
-// GetDpiForWindow where the system has it (Windows 10 1607 and later), else 96.
-int startDpi(HWND window) {
-    using DpiForWindow = UINT(WINAPI*)(HWND);
-    static const auto dpiForWindow = reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    const UINT answer = dpiForWindow != nullptr ? dpiForWindow(window) : 0;
-    return answer != 0 ? static_cast<int>(answer) : 96;
 }
 
 // Esc in the filter box empties it.

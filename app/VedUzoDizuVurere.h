@@ -5,6 +5,7 @@
 #include "app/ArchiveProperties.h"
 #include "app/ArchiveStatusBar.h"
 #include "app/ColumnChooser.h"
+#include "app/Dpi.h"
 #include "app/EntryCommands.h"
 #include "app/ProgramName.h"
 #include "app/RecentArchives.h"
@@ -147,7 +148,7 @@ private:
     FileVersionDialog versionDialog;
     CDropTarget dropTarget;
     EntryList entryList;
-    int windowDpi = 96;
+    int windowDpi = baseDpi;
     RecentArchives recent;
     TextPopup propertiesPopup;
     // The shown archive's facts, written by its scan when it ends, and how it ended.
