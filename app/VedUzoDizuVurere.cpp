@@ -9,7 +9,6 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
-#include <shlwapi.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -30,8 +29,6 @@ constexpr int filterBoxHeight = 24;
 const wchar_t archiveFilter[] =
     L"ZIP archives\0*.zip;*.jar;*.war;*.ear;*.apk;*.whl;*.nupkg;*.vsix;*.docx;*.xlsx;*.pptx;"
     L"*.odt;*.ods;*.epub;*.exe\0All files (*.*)\0*.*\0";
-// A recent archive's path in the menu is cut in the middle to this many characters.
-constexpr UINT recentMenuLength = 64;
 
 Args& withBackground(Args& args) {
     args.set(Key::background, COLOR_BTNFACE + 1);
@@ -318,28 +315,7 @@ void VedUzoDizuVurere::onRecent(Action& action) {
 }
 
 void VedUzoDizuVurere::showRecent() {
-    const HMENU file = GetSubMenu(GetMenu(hwnd), 0);
-    for (std::size_t index = 0; index < RecentArchives::capacity; ++index) {
-        DeleteMenu(file, IDM_RECENT_FIRST + index, MF_BYCOMMAND);
-    }
-    DeleteMenu(file, IDM_RECENT_SEPARATOR, MF_BYCOMMAND);
-    const std::vector<std::wstring>& paths = recent.paths();
-    for (std::size_t index = 0; index < paths.size(); ++index) {
-        wchar_t shortened[MAX_PATH] = {};
-        if (!PathCompactPathExW(shortened, paths[index].c_str(), recentMenuLength, 0)) {
-            paths[index].copy(shortened, recentMenuLength);
-        }
-        // "&1 path", with each "&" of the path doubled so that it shows as itself.
-        std::wstring text = L"&" + std::to_wstring(index + 1) + L" ";
-        for (const wchar_t* cursor = shortened; *cursor != L'\0'; ++cursor) {
-            text += *cursor == L'&' ? L"&&" : std::wstring(1, *cursor);
-        }
-        InsertMenuW(file, IDM_FILE_EXIT, MF_BYCOMMAND | MF_STRING, IDM_RECENT_FIRST + index,
-                    text.c_str());
-    }
-    if (!paths.empty()) {
-        InsertMenuW(file, IDM_FILE_EXIT, MF_BYCOMMAND | MF_SEPARATOR, IDM_RECENT_SEPARATOR, nullptr);
-    }
+    recent.showIn(GetSubMenu(GetMenu(hwnd), 0));
 }
 
 void VedUzoDizuVurere::onProperties(Action& action) {
