@@ -45,26 +45,15 @@ void waitAnsweringSends(HANDLE thread) {
     }
 }
 
-// Esc in the filter box empties it.
-LRESULT CALLBACK filterBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                               UINT_PTR, DWORD_PTR) {
-    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
-        SetWindowTextW(window, L"");
-        return 0;
-    }
-    if (message == WM_CHAR && wParam == VK_ESCAPE) {
-        return 0;
-    }
-    return DefSubclassProc(window, message, wParam, lParam);
-}
-
 } // namespace
 
 VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name, Args& args)
     : ApplicationView(application, name, withBackground(args)),
       imageList(SHGFI_SYSICONINDEX | SHGFI_SMALLICON) {
     windowDpi = startDpi(hwnd);
-    createFilterBox();
+    filterBox.createIn(this);
+    filterBox.addCallback(Key::changeCallback, this,
+                          callbackHandler(&VedUzoDizuVurere::onFilterChange), 0);
     createList();
     dropTarget.registerOn(listView.getHwnd(), hwnd);
     Args noArgs;
@@ -106,19 +95,6 @@ void VedUzoDizuVurere::createList() {
     entryList.attach(&listView);
     // The list has the focus the first time the window is activated.
     focusedChild = listView.getHwnd();
-}
-
-void VedUzoDizuVurere::createFilterBox() {
-    Args boxArgs;
-    boxArgs.set(Key::style, WS_TABSTOP | ES_AUTOHSCROLL);
-    boxArgs.set(Key::exStyle, WS_EX_CLIENTEDGE);
-    filterBox.create(this, L"", boxArgs);
-    filterBox.sendFont(filterFont.createHandle());
-    SendMessageW(filterBox.getHwnd(), EM_SETCUEBANNER, TRUE,
-                 reinterpret_cast<LPARAM>(L"Filter names (Ctrl+F)"));
-    SetWindowSubclass(filterBox.getHwnd(), filterBoxProc, 0, 0);
-    filterBox.addCallback(Key::changeCallback, this,
-                          callbackHandler(&VedUzoDizuVurere::onFilterChange), 0);
 }
 
 void VedUzoDizuVurere::addCommands() {
@@ -328,17 +304,12 @@ void VedUzoDizuVurere::onProperties(Action& action) {
 }
 
 void VedUzoDizuVurere::onFilterChange(Action&) {
-    const int length = GetWindowTextLengthW(filterBox.getHwnd());
-    std::wstring text(length + 1, L'\0');
-    GetWindowTextW(filterBox.getHwnd(), text.data(), length + 1);
-    text.resize(length);
-    entryList.setFilter(foldName(text));
+    entryList.setFilter(filterBox.foldedText());
     showCounts();
 }
 
 void VedUzoDizuVurere::onFilterFocus(Action&) {
-    SetFocus(filterBox.getHwnd());
-    SendMessageW(filterBox.getHwnd(), EM_SETSEL, 0, -1);
+    filterBox.focus();
 }
 
 LRESULT VedUzoDizuVurere::onEntryCount(Event&) {

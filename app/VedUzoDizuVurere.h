@@ -7,13 +7,12 @@
 #include "app/ColumnChooser.h"
 #include "app/Dpi.h"
 #include "app/EntryCommands.h"
+#include "app/FilterBox.h"
 #include "app/ProgramName.h"
 #include "app/RecentArchives.h"
 #include "app/WindowPlacement.h"
 #include "dialogs/TextPopup.h"
 #include "controls/ListView.h"
-#include "controls/Text.h"
-#include "window/Font.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/FileVersionDialog.h"
 #include "services/CDropTarget.h"
@@ -132,12 +131,10 @@ private:
     // The summary part: "N of M shown" while a filter is set, then the scan's summary once it
     // has ended.
     void showCounts();
-    void createFilterBox();
     // The recent archives in the File menu, numbered from 1, above Exit.
     void showRecent();
 
-    Text filterBox;
-    MessageFont filterFont;
+    FilterBox filterBox;
     ListView listView;
     SystemImageList imageList;
     ArchiveStatusBar statusBar;
