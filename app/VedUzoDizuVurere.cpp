@@ -35,16 +35,6 @@ Args& withBackground(Args& args) {
     return args;
 }
 
-// Waits for the thread to end while answering the messages other threads send to this one, so
-// that a scan thread whose shell lookups send to this thread can run on to its end.
-void waitAnsweringSends(HANDLE thread) {
-    while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE) ==
-           WAIT_OBJECT_0 + 1) {
-        MSG message;
-        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-}
-
 } // namespace
 
 VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name, Args& args)
@@ -76,7 +66,7 @@ VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name
 
 VedUzoDizuVurere::~VedUzoDizuVurere() {
     entryCommands.endJob();
-    stopScan();
+    scan.stop();
     dropTarget.teardown();
 }
 
@@ -185,17 +175,13 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     // Painted now, before the old scan is stopped and its rows freed, which takes a while when
     // they are many.
     UpdateWindow(statusBar.getHwnd());
-    stopScan();
+    scan.stop();
     entryList.clear();
     facts = std::make_shared<ArchiveFacts>();
     scanner->reportFactsTo(facts);
     scanState = ScanState::running;
     entryCommands.archiveShown();
-    scanThreadId = scanner->getThreadId();
-    scanSerial = scanner->getSerial();
-    entryList.follow(scanSerial);
-    scanThread = OpenThread(SYNCHRONIZE, FALSE, scanThreadId);
-    scanner->start();
+    scan.start(*scanner);
 }
 
 KavZipFileParser* VedUzoDizuVurere::loadScanner(const wchar_t* fileName, const wchar_t*& failure,
@@ -216,21 +202,6 @@ KavZipFileParser* VedUzoDizuVurere::loadScanner(const wchar_t* fileName, const w
         return nullptr;
     }
     return scanner;
-}
-
-void VedUzoDizuVurere::stopScan() {
-    if (scanThreadId != 0) {
-        PostThreadMessageW(scanThreadId, WM_PARSER_QUIT, 0, 0);
-        scanThreadId = 0;
-    }
-    // Whatever the stopped scan still leaves is freed, never shown.
-    scanSerial = 0;
-    entryList.follow(0);
-    if (scanThread != nullptr) {
-        waitAnsweringSends(scanThread);
-        CloseHandle(scanThread);
-        scanThread = nullptr;
-    }
 }
 
 void VedUzoDizuVurere::showOpenFailure(const wchar_t* fileName, const wchar_t* word,
@@ -367,7 +338,7 @@ LRESULT VedUzoDizuVurere::onClose(Event& event) {
     if (!entryCommands.stopJobAsked()) {
         return 0;
     }
-    stopScan();
+    scan.stop();
     savePlacement();
     return defaultProc(event);
 }
@@ -414,7 +385,7 @@ void VedUzoDizuVurere::openDropped(HDROP drop) {
 LRESULT VedUzoDizuVurere::onScanEnd(Event& event) {
     // Only the newest scan speaks for the list; one being replaced has ended unheard.
     const auto how = static_cast<ZipFileParser::ScanEnd>(event.wParam);
-    if (static_cast<unsigned>(event.lParam) == scanSerial &&
+    if (static_cast<unsigned>(event.lParam) == scan.getSerial() &&
         how != ZipFileParser::ScanEnd::stopped) {
         scanState = how == ZipFileParser::ScanEnd::incomplete ? ScanState::incomplete
                                                                : ScanState::complete;

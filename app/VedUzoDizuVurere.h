@@ -8,6 +8,7 @@
 #include "app/Dpi.h"
 #include "app/EntryCommands.h"
 #include "app/FilterBox.h"
+#include "app/NewestScan.h"
 #include "app/ProgramName.h"
 #include "app/RecentArchives.h"
 #include "app/WindowPlacement.h"
@@ -100,8 +101,8 @@ public:
     TextPopup& getPropertiesPopup() { return propertiesPopup; }
     StatusBar& getArchiveStatusBar() { return statusBar; }
     const EntryList& getEntryList() const { return entryList; }
-    DWORD getScanThreadId() const { return scanThreadId; }
-    unsigned getScanSerial() const { return scanSerial; }
+    DWORD getScanThreadId() const { return scan.getThreadId(); }
+    unsigned getScanSerial() const { return scan.getSerial(); }
     IDropTarget* getDropTarget() { return &dropTarget; }
     const ExtractionJob* getJob() const { return entryCommands.getJob(); }
 
@@ -116,8 +117,6 @@ protected:
 private:
     void createList();
     void addCommands();
-    // Asks the running scan to stop and waits until it has; its rows are never shown.
-    void stopScan();
     // A scanner with the archive loaded; null, with the word that says why and any advice, when
     // it cannot be made or the archive cannot be loaded.
     KavZipFileParser* loadScanner(const wchar_t* fileName, const wchar_t*& failure,
@@ -139,9 +138,6 @@ private:
     SystemImageList imageList;
     ArchiveStatusBar statusBar;
     FileDialog fileDialog;
-    DWORD scanThreadId = 0;
-    // The newest scan's serial number: its end alone speaks for the list.
-    unsigned scanSerial = 0;
     FileVersionDialog versionDialog;
     CDropTarget dropTarget;
     EntryList entryList;
@@ -157,8 +153,7 @@ private:
     ColumnChooser columnChooser{listView, entryList};
     // The shown archive's full path, which the status bar shows shortened.
     std::wstring shownPath;
-    // Kept to wait for the newest scan's end.
-    HANDLE scanThread = nullptr;
+    NewestScan scan{entryList};
     EntryCommands entryCommands{*this, listView, entryList, shownPath, scanState};
 };
 
