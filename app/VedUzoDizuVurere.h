@@ -1,5 +1,6 @@
-// The viewer's main window: the entry list above a status bar, the menu commands, the drops, one
-// scan per opened archive, and the window's placement kept in the registry.
+// The viewer's main window: the filter box, the entry list and the status bar, laid out and
+// scaled with the window's DPI; one scan per opened archive; the menu commands, shortcuts, drops
+// and the worker's messages, routed to the parts that carry them out.
 #pragma once
 
 #include "app/ArchiveProperties.h"
@@ -23,7 +24,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace KAV {
 
@@ -34,7 +34,7 @@ public:
     static constexpr const wchar_t* programName = KAV::programName;
 
     VedUzoDizuVurere(Application* application, const wchar_t* name, Args& args);
-    // Stops a running scan before the list it writes to goes.
+    // Ends a running job and stops a running scan before the list they use goes.
     ~VedUzoDizuVurere() override;
 
     // Loads the archive, shows its path, stops the scan before and starts the archive's own; a
