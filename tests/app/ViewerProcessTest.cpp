@@ -1,6 +1,7 @@
 // The program itself, started as the shell starts it and driven from outside: its window, an
 // archive named on its command line, File > Open, and its exit code.
 #include "tests/app/ViewerProbe.h"
+#include "tests/app/ViewerProcess.h"
 #include "tests/zip/ZipArchiveBuilder.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@ namespace {
 
 constexpr DWORD startTimeout = 20000;
 constexpr DWORD listingTimeout = 30000;
-constexpr DWORD exitTimeout = 10000;
 constexpr std::uint32_t allOnes = 0xFFFFFFFF;
 
 // Stored files of zeros, as many as the archive's length needs; past 4 GiB with ZIP64 records.
@@ -109,34 +109,17 @@ BOOL CALLBACK matchFileNameBox(HWND window, LPARAM found) {
     return TRUE;
 }
 
-struct DialogSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK matchDialog(HWND window, LPARAM parameter) {
-    auto* search = reinterpret_cast<DialogSearch*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    if (owner == search->processId && lstrcmpW(name, L"#32770") == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // The process's dialog window from the moment it exists, before it is shown; null after
 // `timeout` milliseconds.
 HWND waitForDialogMade(DWORD processId, DWORD timeout) {
+    const auto isDialog = [](HWND window) { return ViewerProbe::hasClass(window, L"#32770"); };
     const DWORD started = GetTickCount();
-    DialogSearch search{processId, nullptr};
-    while (search.found == nullptr && GetTickCount() - started < timeout) {
-        EnumWindows(matchDialog, reinterpret_cast<LPARAM>(&search));
-        Sleep(search.found == nullptr ? 1 : 0);
+    HWND found = nullptr;
+    while (found == nullptr && GetTickCount() - started < timeout) {
+        found = ViewerProbe::findProcessWindow(processId, isDialog);
+        Sleep(found == nullptr ? 1 : 0);
     }
-    return search.found;
+    return found;
 }
 
 // The edit box of the Open dialog where a person types the file name.
@@ -146,62 +129,10 @@ HWND fileNameBox(HWND dialog) {
     return found;
 }
 
-// Where the program keeps its settings; each case starts without them unless it says otherwise.
-const wchar_t profileKey[] = L"Software\\Veltrana\\Application\\VedUzoDizuVurere";
-
-enum class Profile { fresh, kept };
-
-// The running viewer, closed and waited for at the end of its case.
-class Viewer {
-public:
-    // With `output`, the program's standard output and error go to that handle.
-    explicit Viewer(const std::wstring& arguments, HANDLE output = nullptr,
-                    Profile profile = Profile::fresh) {
-        if (profile == Profile::fresh) {
-            RegDeleteTreeW(HKEY_CURRENT_USER, profileKey);
-        }
-        std::wstring line = L"\"" + ViewerProbe::programFolder() + L"\\VedUzoDizuVurere.exe\" " + arguments;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        if (output != nullptr) {
-            startup.dwFlags = STARTF_USESTDHANDLES;
-            startup.hStdOutput = output;
-            startup.hStdError = output;
-        }
-        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, output != nullptr, 0,
-                                 nullptr, nullptr, &startup, &process) != 0;
-        if (started) {
-            window = ViewerProbe::waitForWindow(process.dwProcessId, startTimeout);
-        }
-    }
-    Viewer(const Viewer&) = delete;
-    Viewer& operator=(const Viewer&) = delete;
-    ~Viewer() {
-        if (started) {
-            if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
-                TerminateProcess(process.hProcess, 0);
-            }
-            CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
-        }
-    }
-
-    // Closes the window as its close box would and answers the exit code, or -1 if the process
-    // did not end in time.
-    long closeAndWait() {
-        PostMessageW(window, WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(process.hProcess, exitTimeout) != WAIT_OBJECT_0) {
-            return -1;
-        }
-        DWORD code = 0;
-        GetExitCodeProcess(process.hProcess, &code);
-        return static_cast<long>(code);
-    }
-
-    bool started = false;
-    PROCESS_INFORMATION process{};
-    HWND window = nullptr;
-};
+// Each case starts without the program's settings unless it says otherwise.
+using ViewerProbe::Profile;
+using ViewerProbe::profileKey;
+using Viewer = ViewerProbe::ViewerProcess;
 
 TEST(ViewerProcess, ShowsAWindowTitledAfterTheProgramAndExitsWithOne) {
     Viewer viewer(L"");
@@ -299,14 +230,7 @@ HWND listOf(const Viewer& viewer) {
 // waits for: the test waits for what the key does instead.
 bool waitUntil(const std::function<bool()>& done) {
     constexpr DWORD keyEffectTimeout = 10000;
-    const DWORD started = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - started > keyEffectTimeout) {
-            return false;
-        }
-        Sleep(20);
-    }
-    return true;
+    return ViewerProbe::waitFor(keyEffectTimeout, done);
 }
 
 void press(const Viewer& viewer, const char* key) {
