@@ -1,7 +1,8 @@
 // The program itself, started as the shell starts it and driven from outside: its window, an
 // archive named on its command line, File > Open, and its exit code.
-#include "tests/app/ViewerProbe.h"
 #include "tests/app/ViewerProcess.h"
+#include "entries/EntryTable.h"
+#include "tests/app/ViewerProbe.h"
 #include "tests/zip/ZipArchiveBuilder.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using KAV::EntryTable;
 
 constexpr DWORD startTimeout = 20000;
 constexpr DWORD listingTimeout = 30000;
@@ -269,15 +272,14 @@ TEST(ViewerProcess, AClickOnASizeCellSelectsItsRow) {
     ASSERT_NE(viewer.window, nullptr);
     ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
     const HWND list = listOf(viewer);
-    constexpr int sizeColumn = 4;
-    ASSERT_TRUE(ViewerProbe::clickAt(list, ViewerProbe::middle(ViewerProbe::cellRect(list, 3, sizeColumn))));
+    ASSERT_TRUE(ViewerProbe::clickAt(
+        list, ViewerProbe::middle(ViewerProbe::cellRect(list, 3, EntryTable::sizeColumn))));
     ASSERT_TRUE(ViewerProbe::answers(viewer.window));
     EXPECT_EQ(ViewerProbe::selectedRows(list), std::vector<int>{3});
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
 TEST(ViewerProcess, OnAFirstStartTheColumnsFitTheRestoredWindow) {
-    constexpr int ratioColumn = 7;
     for (const wchar_t* geometry : {L"100 100 852 600", L"100 100 500 400"}) {
         // A placement kept by an earlier start, and no columns kept yet.
         RegDeleteTreeW(HKEY_CURRENT_USER, profileKey);
@@ -291,7 +293,7 @@ TEST(ViewerProcess, OnAFirstStartTheColumnsFitTheRestoredWindow) {
         RECT client{};
         GetClientRect(list, &client);
         // The last column shown at first is the ratio: it ends within the list, near its edge.
-        const int right = ViewerProbe::cellRect(list, 0, ratioColumn).right;
+        const int right = ViewerProbe::cellRect(list, 0, EntryTable::ratioColumn).right;
         EXPECT_LE(right, client.right) << geometry;
         EXPECT_GT(right, client.right * 9 / 10) << geometry;
         EXPECT_EQ(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL, 0) << geometry;
@@ -304,7 +306,6 @@ TEST(ViewerProcess, TheSelectionAndFocusStayWithTheirEntriesAcrossASort) {
     ASSERT_NE(viewer.window, nullptr);
     ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
     const HWND list = listOf(viewer);
-    constexpr int sizeColumn = 4;
     auto clickRow = [&](int row, const char* modifier) {
         ASSERT_TRUE(ViewerProbe::clickAt(list, ViewerProbe::middle(ViewerProbe::cellRect(list, row, 0)),
                                          1, modifier));
@@ -318,7 +319,7 @@ TEST(ViewerProcess, TheSelectionAndFocusStayWithTheirEntriesAcrossASort) {
     for (bool descending : {false, true}) {
         // Two clicks, not a double click.
         Sleep(descending ? GetDoubleClickTime() + 50 : 0);
-        ASSERT_TRUE(ViewerProbe::clickHeaderItem(list, sizeColumn));
+        ASSERT_TRUE(ViewerProbe::clickHeaderItem(list, EntryTable::sizeColumn));
         ASSERT_TRUE(ViewerProbe::answers(viewer.window));
         std::vector<std::wstring> names;
         for (int row : ViewerProbe::selectedRows(list)) {
@@ -598,28 +599,31 @@ RECT headerItemRect(HWND list, int column) {
 }
 
 TEST(ViewerProcess, TheHeadersMenuHidesAndShowsAColumnAndTheChoiceOutlivesTheProgram) {
-    constexpr int encryptionColumn = 1;
     {
         Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
         ASSERT_NE(viewer.window, nullptr);
         ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
         const HWND list = listOf(viewer);
-        ASSERT_GT(SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0), 0);
-        ASSERT_NE(rightClickForMenu(viewer, list, headerItemRect(list, encryptionColumn)), nullptr);
+        ASSERT_GT(SendMessageW(list, LVM_GETCOLUMNWIDTH, EntryTable::encryptionColumn, 0), 0);
+        ASSERT_NE(
+            rightClickForMenu(viewer, list, headerItemRect(list, EntryTable::encryptionColumn)),
+            nullptr);
         press(viewer, "e");
-        EXPECT_TRUE(waitUntil(
-            [&] { return SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0) == 0; }));
+        EXPECT_TRUE(waitUntil([&] {
+            return SendMessageW(list, LVM_GETCOLUMNWIDTH, EntryTable::encryptionColumn, 0) == 0;
+        }));
         EXPECT_EQ(viewer.closeAndWait(), 1);
     }
     Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"", nullptr, Profile::kept);
     ASSERT_NE(viewer.window, nullptr);
     ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
     const HWND list = listOf(viewer);
-    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0), 0);
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, EntryTable::encryptionColumn, 0), 0);
     ASSERT_NE(rightClickForMenu(viewer, list, headerItemRect(list, 0)), nullptr);
     press(viewer, "e");
-    EXPECT_TRUE(
-        waitUntil([&] { return SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0) > 0; }));
+    EXPECT_TRUE(waitUntil([&] {
+        return SendMessageW(list, LVM_GETCOLUMNWIDTH, EntryTable::encryptionColumn, 0) > 0;
+    }));
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 

@@ -4,6 +4,7 @@
 // updates, the longest delay of a message posted every 50 ms from another thread while the rows
 // arrive, a sort of every row by size, the longest time the window took to answer a message from
 // another process, the longest filter keystroke, and the peak memory in MB.
+#include "entries/EntryTable.h"
 #include "tests/app/ViewerBench.h"
 #include "tests/app/ViewerProbe.h"
 
@@ -18,8 +19,6 @@ namespace {
 
 using ViewerBench::now;
 using ViewerBench::report;
-
-constexpr int sizeColumn = 4;
 
 int rows(KAV::VedUzoDizuVurere& viewer) {
     return static_cast<int>(SendMessageW(viewer.getListView().getHwnd(), LVM_GETITEMCOUNT, 0, 0));
@@ -151,7 +150,7 @@ void measure(ViewerBench::BenchViewer& bench, const wchar_t* archive) {
     std::printf("rows %d\n", rows(viewer));
 
     const double sortStarted = now();
-    ViewerProbe::clickHeader(viewer.getListView().getHwnd(), sizeColumn);
+    ViewerProbe::clickHeader(viewer.getListView().getHwnd(), KAV::EntryTable::sizeColumn);
     dispatchWaiting();
     UpdateWindow(viewer.getListView().getHwnd());
     report("sort_by_size_ms", now() - sortStarted);
