@@ -210,8 +210,7 @@ class Viewer : public ViewerProbe::ViewerProcess {
 public:
     explicit Viewer(const std::wstring& archive)
         : ViewerProcess(archive.empty() ? L"" : L"\"" + archive + L"\"") {
-        listed = window != nullptr && !archive.empty() &&
-                 !ViewerProbe::waitForSummary(window, listingTimeout).empty();
+        listed = !archive.empty() && waitForListing();
     }
 
     HWND list() const { return ViewerProbe::findChild(window, WC_LISTVIEWW); }

@@ -7,6 +7,7 @@ namespace ViewerProbe {
 namespace {
 
 constexpr DWORD startTimeout = 20000;
+constexpr DWORD listingTimeout = 30000;
 constexpr DWORD exitTimeout = 10000;
 
 } // namespace
@@ -41,6 +42,10 @@ ViewerProcess::~ViewerProcess() {
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
+}
+
+bool ViewerProcess::waitForListing() const {
+    return window != nullptr && !waitForSummary(window, listingTimeout).empty();
 }
 
 bool ViewerProcess::ended(DWORD timeout) const {

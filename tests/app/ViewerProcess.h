@@ -25,6 +25,9 @@ public:
     ~ViewerProcess();
 
     DWORD id() const { return process.dwProcessId; }
+    // Whether the window has shown and then shows, within 30 seconds, the status bar's summary
+    // of a listing that has ended.
+    bool waitForListing() const;
     // Whether the process ends within `timeout` milliseconds.
     bool ended(DWORD timeout) const;
     // Closes the window as its close box would and answers the exit code, or -1 if the process

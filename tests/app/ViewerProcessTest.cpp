@@ -243,8 +243,7 @@ void press(const Viewer& viewer, const char* key) {
 
 TEST(ViewerProcess, ArrowKeysMoveInTheListRightAfterAStartAndAfterAnotherWindow) {
     Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
-    ASSERT_NE(viewer.window, nullptr);
-    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    ASSERT_TRUE(viewer.waitForListing());
     const HWND list = listOf(viewer);
     press(viewer, "Down");
     press(viewer, "Down");
@@ -269,8 +268,7 @@ TEST(ViewerProcess, ArrowKeysMoveInTheListRightAfterAStartAndAfterAnotherWindow)
 
 TEST(ViewerProcess, AClickOnASizeCellSelectsItsRow) {
     Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
-    ASSERT_NE(viewer.window, nullptr);
-    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    ASSERT_TRUE(viewer.waitForListing());
     const HWND list = listOf(viewer);
     ASSERT_TRUE(ViewerProbe::clickAt(
         list, ViewerProbe::middle(ViewerProbe::cellRect(list, 3, EntryTable::sizeColumn))));
@@ -287,8 +285,7 @@ TEST(ViewerProcess, OnAFirstStartTheColumnsFitTheRestoredWindow) {
         RegSetKeyValueW(HKEY_CURRENT_USER, windowsKey.c_str(), L"Geometry", REG_SZ, geometry,
                         static_cast<DWORD>((wcslen(geometry) + 1) * sizeof(wchar_t)));
         Viewer viewer(L"\"" + fixture(L"python-3000.zip") + L"\"", nullptr, Profile::kept);
-        ASSERT_NE(viewer.window, nullptr);
-        ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+        ASSERT_TRUE(viewer.waitForListing());
         const HWND list = listOf(viewer);
         RECT client{};
         GetClientRect(list, &client);
@@ -303,8 +300,7 @@ TEST(ViewerProcess, OnAFirstStartTheColumnsFitTheRestoredWindow) {
 
 TEST(ViewerProcess, TheSelectionAndFocusStayWithTheirEntriesAcrossASort) {
     Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
-    ASSERT_NE(viewer.window, nullptr);
-    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    ASSERT_TRUE(viewer.waitForListing());
     const HWND list = listOf(viewer);
     auto clickRow = [&](int row, const char* modifier) {
         ASSERT_TRUE(ViewerProbe::clickAt(list, ViewerProbe::middle(ViewerProbe::cellRect(list, row, 0)),
@@ -511,8 +507,7 @@ std::vector<std::wstring> linesOf(const std::wstring& text) {
 
 TEST(ViewerProcess, CtrlAThenCtrlCPutsEveryRowOnTheClipboardUnderItsColumnTitles) {
     Viewer viewer(L"\"" + fixture(L"python-3000.zip") + L"\"");
-    ASSERT_NE(viewer.window, nullptr);
-    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    ASSERT_TRUE(viewer.waitForListing());
     const HWND list = listOf(viewer);
     const int rows = ViewerProbe::rowCount(viewer.window);
     ASSERT_EQ(rows, 3006);
@@ -542,8 +537,7 @@ TEST(ViewerProcess, TypingTheFirstLettersOfANameMovesTheFocusToIt) {
                                                  ZipTesting::CentralRecord("real.bin")});
     ASSERT_TRUE(archive.written);
     Viewer viewer(L"\"" + archive.path() + L"\"");
-    ASSERT_NE(viewer.window, nullptr);
-    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    ASSERT_TRUE(viewer.waitForListing());
     const HWND list = listOf(viewer);
     int first = -1;
     for (int row = 0; row < ViewerProbe::rowCount(viewer.window) && first < 0; ++row) {
@@ -601,8 +595,7 @@ RECT headerItemRect(HWND list, int column) {
 TEST(ViewerProcess, TheHeadersMenuHidesAndShowsAColumnAndTheChoiceOutlivesTheProgram) {
     {
         Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
-        ASSERT_NE(viewer.window, nullptr);
-        ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+        ASSERT_TRUE(viewer.waitForListing());
         const HWND list = listOf(viewer);
         ASSERT_GT(SendMessageW(list, LVM_GETCOLUMNWIDTH, EntryTable::encryptionColumn, 0), 0);
         ASSERT_NE(
@@ -615,8 +608,7 @@ TEST(ViewerProcess, TheHeadersMenuHidesAndShowsAColumnAndTheChoiceOutlivesThePro
         EXPECT_EQ(viewer.closeAndWait(), 1);
     }
     Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"", nullptr, Profile::kept);
-    ASSERT_NE(viewer.window, nullptr);
-    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    ASSERT_TRUE(viewer.waitForListing());
     const HWND list = listOf(viewer);
     EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, EntryTable::encryptionColumn, 0), 0);
     ASSERT_NE(rightClickForMenu(viewer, list, headerItemRect(list, 0)), nullptr);
@@ -629,8 +621,7 @@ TEST(ViewerProcess, TheHeadersMenuHidesAndShowsAColumnAndTheChoiceOutlivesThePro
 
 TEST(ViewerProcess, TheRowsMenuSelectsAll) {
     Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
-    ASSERT_NE(viewer.window, nullptr);
-    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    ASSERT_TRUE(viewer.waitForListing());
     const HWND list = listOf(viewer);
     ASSERT_NE(rightClickForMenu(viewer, list, ViewerProbe::cellRect(list, 2, 0)), nullptr);
     press(viewer, "a");
@@ -644,8 +635,7 @@ namespace {
 
 TEST(ViewerProcess, AltEnterShowsTheArchivesProperties) {
     Viewer viewer(L"\"" + fixture(L"infozip-comment.zip") + L"\"");
-    ASSERT_NE(viewer.window, nullptr);
-    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    ASSERT_TRUE(viewer.waitForListing());
     press(viewer, "alt+Return");
     HWND popup = ViewerProbe::waitForProcessWindow(viewer.process.dwProcessId, L"#32770", nullptr,
                                                    startTimeout);
@@ -666,8 +656,7 @@ namespace {
 
 TEST(ViewerProcess, CtrlFThenTypingFiltersTheNamesAndEscClearsTheFilter) {
     Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
-    ASSERT_NE(viewer.window, nullptr);
-    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    ASSERT_TRUE(viewer.waitForListing());
     const HWND list = listOf(viewer);
     press(viewer, "ctrl+f");
     ASSERT_TRUE(ViewerProbe::xdotool("type DOCS/"));
