@@ -23,6 +23,7 @@ constexpr const wchar_t* pingerReadyEvent = L"VedUzoDizuVurere-pinger-ready";
 HWND waitForWindow(DWORD processId, DWORD timeout);
 // The first child window of `parent` with the class, or null.
 HWND findChild(HWND parent, const wchar_t* className);
+// Whether the window is of the class with that name.
 bool hasClass(HWND window, const wchar_t* className);
 // The first top-level window of the process (of any process when `processId` is 0) that
 // `matches`, shown or not; null when none does.
