@@ -1,6 +1,7 @@
 #include "app/PasswordDialog.h"
 
 #include "app/Resources.h"
+#include "foundation/StringConverter.h"
 
 #include <vector>
 
@@ -13,14 +14,7 @@ std::string takePassword(HWND edit) {
     std::vector<wchar_t> typed(GetWindowTextLengthW(edit) + 1);
     GetWindowTextW(edit, typed.data(), static_cast<int>(typed.size()));
     const int units = static_cast<int>(typed.size()) - 1;
-    std::string password(units == 0 ? 0
-                                    : WideCharToMultiByte(CP_UTF8, 0, typed.data(), units, nullptr,
-                                                          0, nullptr, nullptr),
-                         '\0');
-    if (!password.empty()) {
-        WideCharToMultiByte(CP_UTF8, 0, typed.data(), units, password.data(),
-                            static_cast<int>(password.size()), nullptr, nullptr);
-    }
+    std::string password = toUtf8(typed.data(), units);
     SecureZeroMemory(typed.data(), typed.size() * sizeof(wchar_t));
     SetWindowTextW(edit, L"");
     return password;

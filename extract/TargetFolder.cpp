@@ -2,6 +2,7 @@
 
 #include "extract/FileTimes.h"
 #include "extract/SystemError.h"
+#include "foundation/StringConverter.h"
 
 #include <filesystem>
 #include <system_error>
@@ -209,14 +210,6 @@ bool TargetFolder::setFolderTime(const std::vector<std::wstring>& parts, std::in
 
 namespace {
 
-std::string utf8(const std::wstring& text) {
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 1, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &bytes[0], size, nullptr, nullptr);
-    bytes.resize(bytes.size() - 1);
-    return bytes;
-}
-
 // A name too long for this file system (255 bytes natively, whatever Windows takes) fails its own
 // entry; other errors stop the extraction.
 TargetFolder::Result entryOrSystemFailure() {
@@ -241,7 +234,7 @@ TargetFolder::Result TargetFolder::open(const std::wstring& path) {
     if (!makeTarget(path)) {
         return result(Status::failed, L"cannot make the folder \"" + path + L"\"");
     }
-    rootFolder = ::open(utf8(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    rootFolder = ::open(toUtf8(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (rootFolder < 0) {
         return systemFailure();
     }
@@ -251,7 +244,7 @@ TargetFolder::Result TargetFolder::open(const std::wstring& path) {
 
 void TargetFolder::protect(const std::wstring& archivePath) {
     struct stat status;
-    protectsArchive = stat(utf8(archivePath).c_str(), &status) == 0;
+    protectsArchive = stat(toUtf8(archivePath).c_str(), &status) == 0;
     archiveDevice = status.st_dev;
     archiveInode = status.st_ino;
 }
@@ -275,7 +268,7 @@ TargetFolder::Result TargetFolder::openFolders(const std::vector<std::wstring>& 
         return systemFailure();
     }
     for (std::size_t index = 0; index < count; ++index) {
-        std::string name = utf8(parts[index]);
+        std::string name = toUtf8(parts[index]);
         if (mkdirat(folder, name.c_str(), folderMode) != 0 && errno != EEXIST) {
             Result failure = entryOrSystemFailure();
             ::close(folder);
@@ -331,7 +324,7 @@ TargetFolder::Result TargetFolder::createFile(const std::vector<std::wstring>& p
     }
     file.failure.clear();
     file.folder = folder;
-    file.finalName = utf8(parts.back());
+    file.finalName = toUtf8(parts.back());
     file.writtenName = file.finalName;
     file.descriptor = openat(folder, file.finalName.c_str(), newFileFlags, fileMode);
     if (file.descriptor >= 0) {

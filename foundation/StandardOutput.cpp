@@ -1,6 +1,7 @@
 #include "foundation/StandardOutput.h"
 
 #include "foundation/Platform.h"
+#include "foundation/StringConverter.h"
 
 #include <cstdio>
 #include <cwchar>
@@ -52,13 +53,8 @@ void writeWide(std::FILE* stream, const wchar_t* text) {
     if (text == nullptr || *text == 0 || writeToConsole(stream, text)) {
         return;
     }
-    int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) {
-        return;
-    }
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, &bytes[0], size, nullptr, nullptr);
-    std::fwrite(bytes.data(), 1, static_cast<std::size_t>(size - 1), stream);
+    const std::string bytes = toUtf8(text);
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }
 
 } // namespace

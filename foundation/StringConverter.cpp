@@ -40,4 +40,21 @@ wchar_t* StringConverter::toWide(const char* text, int length, unsigned codePage
     return buffer;
 }
 
+std::string toUtf8(const wchar_t* text, int units) {
+    if (text == nullptr || units == 0) {
+        return {};
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, units, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) {
+        return {};
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, units, bytes.data(), size, nullptr, nullptr);
+    // A whole text's size counts its terminator.
+    if (units < 0) {
+        bytes.pop_back();
+    }
+    return bytes;
+}
+
 } // namespace KAV

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the extraction engine: the scanner's entries of the input are decoded
 // into memory (with a password for encrypted ones), and every name, the scanner's and the input's
 // own first bytes, goes through the safe-name mapping, whose result must stay inside the target.
+#include "extract/CollectingParser.h"
 #include "extract/EntryDecoder.h"
 #include "extract/ExtractionEntry.h"
 #include "extract/SafeNameMapper.h"
@@ -36,15 +37,6 @@ public:
 
     std::size_t written = 0;
     std::size_t total = 0;
-};
-
-class CollectingParser : public KAV::ZipFileParser {
-public:
-    void onEntry(const KAV::ZipEntry& entry) override { entries.emplace_back(entry); }
-    void onFolder(const KAV::ZipEntry& entry) override { entries.emplace_back(entry); }
-    void onDirectoryEnd() override {}
-
-    std::vector<KAV::ExtractionEntry> entries;
 };
 
 bool isDeviceName(std::wstring part) {
@@ -107,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     checkInsideTarget(names.map(std::wstring(rawName.data(), units > 0 ? units : 0), false));
 
     writeInputFile(bytes, size);
-    CollectingParser parser;
+    KAV::CollectingParser parser;
     try {
         parser.load(inputFile->widePath());
     } catch (int) {

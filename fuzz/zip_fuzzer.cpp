@@ -1,11 +1,8 @@
 // Feeds arbitrary bytes to the scanner's load and walk, through a temporary file. One scanner
-// loads and walks every input on the fuzzer's own thread: its scan thread is never started, so
-// no input costs a thread.
-#include "fuzz/CheckingParser.h"
-#include "fuzz/FuzzInputFile.h"
+// loads and walks every input on the fuzzer's own thread.
+#include "fuzz/ScanTarget.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,12 +12,11 @@ namespace {
 
 // The input file stays open and mapped; each input is copied over the last, so that writing one
 // costs no system call beyond setting the file's length.
-std::unique_ptr<FuzzInputFile> inputFile;
+std::unique_ptr<ScanTarget> target;
 std::size_t inputFileLength = 0;
 void* inputMapping = nullptr;
 std::size_t mappingLength = 0;
 constexpr std::size_t mappingStep = 64 * 1024;
-std::unique_ptr<CheckingParser> parser;
 
 // Maps more than `length` bytes of the input file, in whole steps.
 void mapInputFile(std::size_t length) {
@@ -29,7 +25,7 @@ void mapInputFile(std::size_t length) {
     }
     mappingLength = (length / mappingStep + 1) * mappingStep;
     inputMapping = mmap(nullptr, mappingLength, PROT_READ | PROT_WRITE, MAP_SHARED,
-                        inputFile->descriptor(), 0);
+                        target->input().descriptor(), 0);
     if (inputMapping == MAP_FAILED) {
         std::abort();
     }
@@ -37,7 +33,7 @@ void mapInputFile(std::size_t length) {
 
 void writeInputFile(const std::uint8_t* bytes, std::size_t size) {
     if (size != inputFileLength) {
-        inputFile->resize(size);
+        target->input().resize(size);
     }
     inputFileLength = size;
     if (size >= mappingLength) {
@@ -51,23 +47,13 @@ void writeInputFile(const std::uint8_t* bytes, std::size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The scan writes "Completed" to the standard output; keep the fuzzer's output readable.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) {
-        std::abort();
-    }
-    inputFile = std::make_unique<FuzzInputFile>("zip_fuzzer");
+    target = std::make_unique<ScanTarget>("zip_fuzzer");
     mapInputFile(0);
-    parser = std::make_unique<CheckingParser>();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     writeInputFile(bytes, size);
-    try {
-        parser->load(inputFile->widePath());
-    } catch (int) {
-        return 0;
-    }
-    parser->walk();
+    target->scan();
     return 0;
 }

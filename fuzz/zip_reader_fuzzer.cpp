@@ -4,12 +4,9 @@
 //   input = hole length (2 bytes, in 64-byte steps) + split point (2 bytes) + bytes
 //   file  = bytes before the split point + hole + the rest of the bytes
 // One scanner loads and walks every input on the fuzzer's own thread.
-#include "fuzz/CheckingParser.h"
-#include "fuzz/FuzzInputFile.h"
+#include "fuzz/ScanTarget.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -18,9 +15,8 @@ constexpr std::size_t layoutLength = 4;
 // Up to 4 MiB of zeros, several windows long.
 constexpr std::size_t holeStep = 64;
 
-// In memory-backed storage, which keeps holes without storing them.
-std::unique_ptr<FuzzInputFile> inputFile;
-std::unique_ptr<CheckingParser> parser;
+// The input file lies in memory-backed storage, which keeps holes without storing them.
+std::unique_ptr<ScanTarget> target;
 
 // Emptying the file first makes the hole read as zeros whatever the last input left there.
 void writeInputFile(const std::uint8_t* bytes, std::size_t size) {
@@ -33,31 +29,22 @@ void writeInputFile(const std::uint8_t* bytes, std::size_t size) {
         size -= layoutLength;
         split = size == 0 ? 0 : split % (size + 1);
     }
-    inputFile->resize(0);
-    inputFile->resize(size + hole);
-    inputFile->writeAt(bytes, split, 0);
-    inputFile->writeAt(bytes + split, size - split, static_cast<off_t>(split + hole));
+    FuzzInputFile& file = target->input();
+    file.resize(0);
+    file.resize(size + hole);
+    file.writeAt(bytes, split, 0);
+    file.writeAt(bytes + split, size - split, static_cast<off_t>(split + hole));
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The scan writes "Completed" to the standard output; keep the fuzzer's output readable.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) {
-        std::abort();
-    }
-    inputFile = std::make_unique<FuzzInputFile>("zip_reader_fuzzer");
-    parser = std::make_unique<CheckingParser>();
+    target = std::make_unique<ScanTarget>("zip_reader_fuzzer");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     writeInputFile(bytes, size);
-    try {
-        parser->load(inputFile->widePath());
-    } catch (int) {
-        return 0;
-    }
-    parser->walk();
+    target->scan();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "tools/ConsolePassword.h"
 
 #include "foundation/Platform.h"
+#include "foundation/StringConverter.h"
 
 #include <cstdio>
 #include <memory>
@@ -20,16 +21,6 @@ void dropLineEnd(std::string& line) {
         line.pop_back();
     }
 }
-
-#ifndef _WIN32
-std::string utf8(const std::wstring& text) {
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 1, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &bytes[0], size, nullptr, nullptr);
-    bytes.resize(bytes.size() - 1);
-    return bytes;
-}
-#endif
 
 } // namespace
 
@@ -88,7 +79,7 @@ bool readConsolePassword(const std::wstring& prompt, std::string& password) {
         silent.c_lflag &= static_cast<tcflag_t>(~ECHO);
         silent.c_lflag |= ECHONL;
         tcsetattr(terminal, TCSAFLUSH, &silent);
-        std::string text = utf8(prompt);
+        std::string text = KAV::toUtf8(prompt);
         isTerminal = write(terminal, text.data(), text.size()) == static_cast<ssize_t>(text.size());
         password.clear();
         char unit;
@@ -108,7 +99,7 @@ bool readPasswordFile(const std::wstring& path, std::string& password) {
 #ifdef _WIN32
     std::FILE* file = _wfopen(path.c_str(), L"rb");
 #else
-    std::FILE* file = std::fopen(utf8(path).c_str(), "rb");
+    std::FILE* file = std::fopen(KAV::toUtf8(path).c_str(), "rb");
 #endif
     if (file == nullptr) {
         return false;

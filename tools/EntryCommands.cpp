@@ -1,5 +1,6 @@
 #include "tools/EntryCommands.h"
 
+#include "extract/CollectingParser.h"
 #include "extract/Extraction.h"
 #include "foundation/StandardOutput.h"
 #include "tools/ConsolePassword.h"
@@ -28,18 +29,6 @@ struct Command {
     std::wstring archive;
     std::wstring target;
     std::vector<std::wstring> names;
-};
-
-// The scanner's entries, kept with their names, and how its walk ended.
-class CollectingParser : public KAV::ZipFileParser {
-public:
-    void onEntry(const KAV::ZipEntry& entry) override { entries.emplace_back(entry); }
-    void onFolder(const KAV::ZipEntry& entry) override { entries.emplace_back(entry); }
-    void onDirectoryEnd() override {}
-    void onScanEnd(ScanEnd how) override { outcome = how; }
-
-    std::vector<ExtractionEntry> entries;
-    ScanEnd outcome = ScanEnd::complete;
 };
 
 // Control characters of a name are shown as "?", so that no name can send the terminal escape
@@ -217,7 +206,7 @@ int runEntryCommand(const std::vector<std::wstring>& arguments) {
                    stderr);
         return exitUsage;
     }
-    auto parser = std::make_unique<CollectingParser>();
+    auto parser = std::make_unique<KAV::CollectingParser>();
     try {
         parser->load(command.archive.c_str());
     } catch (int code) {

@@ -1,5 +1,7 @@
 #include "zip/ArchiveFile.h"
 
+#include "foundation/StringConverter.h"
+
 #include <algorithm>
 #include <string>
 
@@ -63,12 +65,10 @@ std::size_t ArchiveFile::readAt(std::uint64_t offset, void* buffer, std::size_t 
 
 ArchiveFile::OpenResult ArchiveFile::open(const wchar_t* path) {
     close();
-    int units = WideCharToMultiByte(CP_UTF8, 0, path, -1, nullptr, 0, nullptr, nullptr);
-    if (units <= 0) {
+    const std::string utf8Path = toUtf8(path);
+    if (utf8Path.empty()) {
         return OpenResult::missing;
     }
-    std::string utf8Path(static_cast<std::size_t>(units), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, path, -1, &utf8Path[0], units, nullptr, nullptr);
     descriptor = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         return errno == ENOENT || errno == ENOTDIR ? OpenResult::missing : OpenResult::unreadable;

@@ -2,6 +2,7 @@
 // real keys and clicks on the virtual display, its dialogs found, read and answered, and what
 // it wrote read back from the disk and compared with unzip's extraction.
 #include "tests/app/ViewerProbe.h"
+#include "tests/app/ViewerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -43,17 +44,7 @@ std::wstring extractFixture(const wchar_t* name) {
     return std::wstring(KAV_FIXTURES_FOLDER) + L"\\..\\extract\\" + name;
 }
 
-// Waits for the condition, checking every 20 ms; false after `timeout` milliseconds.
-bool waitFor(DWORD timeout, const std::function<bool()>& condition) {
-    const DWORD started = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - started > timeout) {
-            return false;
-        }
-        Sleep(20);
-    }
-    return true;
-}
+using ViewerProbe::waitFor;
 
 // Runs a command line of the Unix side (unzip, python3) and waits for it; true when it succeeded.
 bool runUnix(const std::string& command) {
@@ -147,31 +138,12 @@ void writeFile(const std::wstring& path, const std::string& bytes) {
     std::fclose(file);
 }
 
-struct WindowSearch {
-    DWORD processId;
-    const wchar_t* title;
-    HWND found;
-};
-
-BOOL CALLBACK matchTitledDialog(HWND window, LPARAM parameter) {
-    auto* search = reinterpret_cast<WindowSearch*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    if (owner == search->processId && lstrcmpW(name, L"#32770") == 0 && IsWindowVisible(window) &&
-        (search->title == nullptr || ViewerProbe::windowText(window) == search->title)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // The process's visible dialog with the title (any title for null), or null.
 HWND findDialog(DWORD processId, const wchar_t* title) {
-    WindowSearch search{processId, title, nullptr};
-    EnumWindows(matchTitledDialog, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return ViewerProbe::findProcessWindow(processId, [&](HWND window) {
+        return ViewerProbe::hasClass(window, L"#32770") && IsWindowVisible(window) &&
+               (title == nullptr || ViewerProbe::windowText(window) == title);
+    });
 }
 
 HWND waitForDialog(DWORD processId, const wchar_t* title, DWORD timeout = dialogTimeout) {
@@ -233,53 +205,15 @@ std::wstring controlText(HWND control) {
     return text;
 }
 
-const wchar_t profileKey[] = L"Software\\Veltrana\\Application\\VedUzoDizuVurere";
-
-// The program started on an archive, its listing waited for, closed and waited for at the end.
-class Viewer {
+// The program started on an archive and its listing waited for; closed, or ended, at the end.
+class Viewer : public ViewerProbe::ViewerProcess {
 public:
-    explicit Viewer(const std::wstring& archive) {
-        RegDeleteTreeW(HKEY_CURRENT_USER, profileKey);
-        std::wstring line = L"\"" + ViewerProbe::programFolder() + L"\\VedUzoDizuVurere.exe\"";
-        if (!archive.empty()) {
-            line += L" \"" + archive + L"\"";
-        }
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                 &startup, &process) != 0;
-        if (started) {
-            window = ViewerProbe::waitForWindow(process.dwProcessId, startTimeout);
-        }
-        listed = window != nullptr && !archive.empty() &&
-                 !ViewerProbe::waitForSummary(window, listingTimeout).empty();
-    }
-    Viewer(const Viewer&) = delete;
-    Viewer& operator=(const Viewer&) = delete;
-    ~Viewer() {
-        if (started) {
-            if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
-                TerminateProcess(process.hProcess, 0);
-            }
-            CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
-        }
+    explicit Viewer(const std::wstring& archive)
+        : ViewerProcess(archive.empty() ? L"" : L"\"" + archive + L"\"") {
+        listed = !archive.empty() && waitForListing();
     }
 
-    DWORD id() const { return process.dwProcessId; }
     HWND list() const { return ViewerProbe::findChild(window, WC_LISTVIEWW); }
-    bool ended(DWORD timeout) const {
-        return WaitForSingleObject(process.hProcess, timeout) == WAIT_OBJECT_0;
-    }
-    long closeAndWait() {
-        PostMessageW(window, WM_CLOSE, 0, 0);
-        if (!ended(exitTimeout)) {
-            return -1;
-        }
-        DWORD code = 0;
-        GetExitCodeProcess(process.hProcess, &code);
-        return static_cast<long>(code);
-    }
     // Brings the window to the front, so that keys go to it.
     bool activate() const {
         RECT area{};
@@ -304,10 +238,7 @@ public:
                ViewerProbe::answers(window);
     }
 
-    bool started = false;
     bool listed = false;
-    PROCESS_INFORMATION process{};
-    HWND window = nullptr;
 };
 
 // Extracts what is chosen through the dialog into `target`, with "Show the files" cleared.
@@ -726,29 +657,15 @@ bool doubleClickRow(const Viewer& viewer, const std::wstring& name) {
                                 std::to_string(point.y) + " click --repeat 2 --delay 80 1");
 }
 
-struct TitleSearch {
-    const wchar_t* part;
-    HWND found;
-};
-
-BOOL CALLBACK matchTitlePart(HWND window, LPARAM parameter) {
-    auto* search = reinterpret_cast<TitleSearch*>(parameter);
-    if (IsWindowVisible(window) &&
-        ViewerProbe::windowText(window).find(search->part) != std::wstring::npos) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // A visible top-level window of any process whose title holds the text.
 HWND waitForTitle(const wchar_t* part, DWORD timeout) {
-    TitleSearch search{part, nullptr};
-    waitFor(timeout, [&] {
-        EnumWindows(matchTitlePart, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
-    });
-    return search.found;
+    const auto matches = [&](HWND window) {
+        return IsWindowVisible(window) &&
+               ViewerProbe::windowText(window).find(part) != std::wstring::npos;
+    };
+    HWND found = nullptr;
+    waitFor(timeout, [&] { return (found = ViewerProbe::findProcessWindow(0, matches)) != nullptr; });
+    return found;
 }
 
 // Closes the window's program and waits for its end.

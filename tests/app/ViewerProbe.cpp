@@ -19,33 +19,19 @@ constexpr UINT answerTimeout = 10000;
 
 struct WindowSearch {
     DWORD processId;
-    const wchar_t* className;
-    HWND except;
+    const std::function<bool(HWND)>& matches;
     HWND found;
 };
-
-bool hasClass(HWND window, const wchar_t* className) {
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return lstrcmpW(name, className) == 0;
-}
 
 BOOL CALLBACK matchWindow(HWND window, LPARAM parameter) {
     auto* search = reinterpret_cast<WindowSearch*>(parameter);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (window == search->except || (search->processId != 0 && owner != search->processId) ||
-        !hasClass(window, search->className) || !IsWindowVisible(window)) {
+    if ((search->processId != 0 && owner != search->processId) || !search->matches(window)) {
         return TRUE;
     }
     search->found = window;
     return FALSE;
-}
-
-HWND findProcessWindow(DWORD processId, const wchar_t* className, HWND except) {
-    WindowSearch search{processId, className, except, nullptr};
-    EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 template <class Probe>
@@ -62,14 +48,33 @@ auto poll(DWORD timeout, Probe probe, DWORD interval = pollInterval) -> decltype
 
 } // namespace
 
+bool hasClass(HWND window, const wchar_t* className) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return lstrcmpW(name, className) == 0;
+}
+
+HWND findProcessWindow(DWORD processId, const std::function<bool(HWND)>& matches) {
+    WindowSearch search{processId, matches, nullptr};
+    EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool waitFor(DWORD timeout, const std::function<bool()>& condition) {
+    return poll(timeout, condition);
+}
+
 HWND waitForWindow(DWORD processId, DWORD timeout) {
     return waitForProcessWindow(processId, frameClass, nullptr, timeout);
 }
 
 HWND waitForProcessWindow(DWORD processId, const wchar_t* className, HWND except, DWORD timeout,
                           DWORD interval) {
+    const auto matches = [&](HWND window) {
+        return window != except && hasClass(window, className) && IsWindowVisible(window);
+    };
     return poll(
-        timeout, [&] { return findProcessWindow(processId, className, except); }, interval);
+        timeout, [&] { return findProcessWindow(processId, matches); }, interval);
 }
 
 HWND findChild(HWND parent, const wchar_t* className) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ constexpr const wchar_t* pingerReadyEvent = L"VedUzoDizuVurere-pinger-ready";
 HWND waitForWindow(DWORD processId, DWORD timeout);
 // The first child window of `parent` with the class, or null.
 HWND findChild(HWND parent, const wchar_t* className);
+// Whether the window is of the class with that name.
+bool hasClass(HWND window, const wchar_t* className);
+// The first top-level window of the process (of any process when `processId` is 0) that
+// `matches`, shown or not; null when none does.
+HWND findProcessWindow(DWORD processId, const std::function<bool(HWND)>& matches);
+// Waits for the condition, looking every 20 ms; false after `timeout` milliseconds.
+bool waitFor(DWORD timeout, const std::function<bool()>& condition);
 using KAV::Test::windowText;
 // The text of one part of a status bar of another process (read through a buffer in that
 // process); empty when it cannot be read.

@@ -1,5 +1,7 @@
 // The program itself, started as the shell starts it and driven from outside: its window, an
 // archive named on its command line, File > Open, and its exit code.
+#include "tests/app/ViewerProcess.h"
+#include "entries/EntryTable.h"
 #include "tests/app/ViewerProbe.h"
 #include "tests/zip/ZipArchiveBuilder.h"
 
@@ -15,9 +17,10 @@
 
 namespace {
 
+using KAV::EntryTable;
+
 constexpr DWORD startTimeout = 20000;
 constexpr DWORD listingTimeout = 30000;
-constexpr DWORD exitTimeout = 10000;
 constexpr std::uint32_t allOnes = 0xFFFFFFFF;
 
 // Stored files of zeros, as many as the archive's length needs; past 4 GiB with ZIP64 records.
@@ -109,34 +112,17 @@ BOOL CALLBACK matchFileNameBox(HWND window, LPARAM found) {
     return TRUE;
 }
 
-struct DialogSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK matchDialog(HWND window, LPARAM parameter) {
-    auto* search = reinterpret_cast<DialogSearch*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    if (owner == search->processId && lstrcmpW(name, L"#32770") == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // The process's dialog window from the moment it exists, before it is shown; null after
 // `timeout` milliseconds.
 HWND waitForDialogMade(DWORD processId, DWORD timeout) {
+    const auto isDialog = [](HWND window) { return ViewerProbe::hasClass(window, L"#32770"); };
     const DWORD started = GetTickCount();
-    DialogSearch search{processId, nullptr};
-    while (search.found == nullptr && GetTickCount() - started < timeout) {
-        EnumWindows(matchDialog, reinterpret_cast<LPARAM>(&search));
-        Sleep(search.found == nullptr ? 1 : 0);
+    HWND found = nullptr;
+    while (found == nullptr && GetTickCount() - started < timeout) {
+        found = ViewerProbe::findProcessWindow(processId, isDialog);
+        Sleep(found == nullptr ? 1 : 0);
     }
-    return search.found;
+    return found;
 }
 
 // The edit box of the Open dialog where a person types the file name.
@@ -146,62 +132,10 @@ HWND fileNameBox(HWND dialog) {
     return found;
 }
 
-// Where the program keeps its settings; each case starts without them unless it says otherwise.
-const wchar_t profileKey[] = L"Software\\Veltrana\\Application\\VedUzoDizuVurere";
-
-enum class Profile { fresh, kept };
-
-// The running viewer, closed and waited for at the end of its case.
-class Viewer {
-public:
-    // With `output`, the program's standard output and error go to that handle.
-    explicit Viewer(const std::wstring& arguments, HANDLE output = nullptr,
-                    Profile profile = Profile::fresh) {
-        if (profile == Profile::fresh) {
-            RegDeleteTreeW(HKEY_CURRENT_USER, profileKey);
-        }
-        std::wstring line = L"\"" + ViewerProbe::programFolder() + L"\\VedUzoDizuVurere.exe\" " + arguments;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        if (output != nullptr) {
-            startup.dwFlags = STARTF_USESTDHANDLES;
-            startup.hStdOutput = output;
-            startup.hStdError = output;
-        }
-        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, output != nullptr, 0,
-                                 nullptr, nullptr, &startup, &process) != 0;
-        if (started) {
-            window = ViewerProbe::waitForWindow(process.dwProcessId, startTimeout);
-        }
-    }
-    Viewer(const Viewer&) = delete;
-    Viewer& operator=(const Viewer&) = delete;
-    ~Viewer() {
-        if (started) {
-            if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
-                TerminateProcess(process.hProcess, 0);
-            }
-            CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
-        }
-    }
-
-    // Closes the window as its close box would and answers the exit code, or -1 if the process
-    // did not end in time.
-    long closeAndWait() {
-        PostMessageW(window, WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(process.hProcess, exitTimeout) != WAIT_OBJECT_0) {
-            return -1;
-        }
-        DWORD code = 0;
-        GetExitCodeProcess(process.hProcess, &code);
-        return static_cast<long>(code);
-    }
-
-    bool started = false;
-    PROCESS_INFORMATION process{};
-    HWND window = nullptr;
-};
+// Each case starts without the program's settings unless it says otherwise.
+using ViewerProbe::Profile;
+using ViewerProbe::profileKey;
+using Viewer = ViewerProbe::ViewerProcess;
 
 TEST(ViewerProcess, ShowsAWindowTitledAfterTheProgramAndExitsWithOne) {
     Viewer viewer(L"");
@@ -299,14 +233,7 @@ HWND listOf(const Viewer& viewer) {
 // waits for: the test waits for what the key does instead.
 bool waitUntil(const std::function<bool()>& done) {
     constexpr DWORD keyEffectTimeout = 10000;
-    const DWORD started = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - started > keyEffectTimeout) {
-            return false;
-        }
-        Sleep(20);
-    }
-    return true;
+    return ViewerProbe::waitFor(keyEffectTimeout, done);
 }
 
 void press(const Viewer& viewer, const char* key) {
@@ -316,8 +243,7 @@ void press(const Viewer& viewer, const char* key) {
 
 TEST(ViewerProcess, ArrowKeysMoveInTheListRightAfterAStartAndAfterAnotherWindow) {
     Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
-    ASSERT_NE(viewer.window, nullptr);
-    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    ASSERT_TRUE(viewer.waitForListing());
     const HWND list = listOf(viewer);
     press(viewer, "Down");
     press(viewer, "Down");
@@ -342,18 +268,16 @@ TEST(ViewerProcess, ArrowKeysMoveInTheListRightAfterAStartAndAfterAnotherWindow)
 
 TEST(ViewerProcess, AClickOnASizeCellSelectsItsRow) {
     Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
-    ASSERT_NE(viewer.window, nullptr);
-    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    ASSERT_TRUE(viewer.waitForListing());
     const HWND list = listOf(viewer);
-    constexpr int sizeColumn = 4;
-    ASSERT_TRUE(ViewerProbe::clickAt(list, ViewerProbe::middle(ViewerProbe::cellRect(list, 3, sizeColumn))));
+    ASSERT_TRUE(ViewerProbe::clickAt(
+        list, ViewerProbe::middle(ViewerProbe::cellRect(list, 3, EntryTable::sizeColumn))));
     ASSERT_TRUE(ViewerProbe::answers(viewer.window));
     EXPECT_EQ(ViewerProbe::selectedRows(list), std::vector<int>{3});
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
 TEST(ViewerProcess, OnAFirstStartTheColumnsFitTheRestoredWindow) {
-    constexpr int ratioColumn = 7;
     for (const wchar_t* geometry : {L"100 100 852 600", L"100 100 500 400"}) {
         // A placement kept by an earlier start, and no columns kept yet.
         RegDeleteTreeW(HKEY_CURRENT_USER, profileKey);
@@ -361,13 +285,12 @@ TEST(ViewerProcess, OnAFirstStartTheColumnsFitTheRestoredWindow) {
         RegSetKeyValueW(HKEY_CURRENT_USER, windowsKey.c_str(), L"Geometry", REG_SZ, geometry,
                         static_cast<DWORD>((wcslen(geometry) + 1) * sizeof(wchar_t)));
         Viewer viewer(L"\"" + fixture(L"python-3000.zip") + L"\"", nullptr, Profile::kept);
-        ASSERT_NE(viewer.window, nullptr);
-        ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+        ASSERT_TRUE(viewer.waitForListing());
         const HWND list = listOf(viewer);
         RECT client{};
         GetClientRect(list, &client);
         // The last column shown at first is the ratio: it ends within the list, near its edge.
-        const int right = ViewerProbe::cellRect(list, 0, ratioColumn).right;
+        const int right = ViewerProbe::cellRect(list, 0, EntryTable::ratioColumn).right;
         EXPECT_LE(right, client.right) << geometry;
         EXPECT_GT(right, client.right * 9 / 10) << geometry;
         EXPECT_EQ(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL, 0) << geometry;
@@ -377,10 +300,8 @@ TEST(ViewerProcess, OnAFirstStartTheColumnsFitTheRestoredWindow) {
 
 TEST(ViewerProcess, TheSelectionAndFocusStayWithTheirEntriesAcrossASort) {
     Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
-    ASSERT_NE(viewer.window, nullptr);
-    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    ASSERT_TRUE(viewer.waitForListing());
     const HWND list = listOf(viewer);
-    constexpr int sizeColumn = 4;
     auto clickRow = [&](int row, const char* modifier) {
         ASSERT_TRUE(ViewerProbe::clickAt(list, ViewerProbe::middle(ViewerProbe::cellRect(list, row, 0)),
                                          1, modifier));
@@ -394,7 +315,7 @@ TEST(ViewerProcess, TheSelectionAndFocusStayWithTheirEntriesAcrossASort) {
     for (bool descending : {false, true}) {
         // Two clicks, not a double click.
         Sleep(descending ? GetDoubleClickTime() + 50 : 0);
-        ASSERT_TRUE(ViewerProbe::clickHeaderItem(list, sizeColumn));
+        ASSERT_TRUE(ViewerProbe::clickHeaderItem(list, EntryTable::sizeColumn));
         ASSERT_TRUE(ViewerProbe::answers(viewer.window));
         std::vector<std::wstring> names;
         for (int row : ViewerProbe::selectedRows(list)) {
@@ -586,8 +507,7 @@ std::vector<std::wstring> linesOf(const std::wstring& text) {
 
 TEST(ViewerProcess, CtrlAThenCtrlCPutsEveryRowOnTheClipboardUnderItsColumnTitles) {
     Viewer viewer(L"\"" + fixture(L"python-3000.zip") + L"\"");
-    ASSERT_NE(viewer.window, nullptr);
-    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    ASSERT_TRUE(viewer.waitForListing());
     const HWND list = listOf(viewer);
     const int rows = ViewerProbe::rowCount(viewer.window);
     ASSERT_EQ(rows, 3006);
@@ -617,8 +537,7 @@ TEST(ViewerProcess, TypingTheFirstLettersOfANameMovesTheFocusToIt) {
                                                  ZipTesting::CentralRecord("real.bin")});
     ASSERT_TRUE(archive.written);
     Viewer viewer(L"\"" + archive.path() + L"\"");
-    ASSERT_NE(viewer.window, nullptr);
-    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    ASSERT_TRUE(viewer.waitForListing());
     const HWND list = listOf(viewer);
     int first = -1;
     for (int row = 0; row < ViewerProbe::rowCount(viewer.window) && first < 0; ++row) {
@@ -674,35 +593,35 @@ RECT headerItemRect(HWND list, int column) {
 }
 
 TEST(ViewerProcess, TheHeadersMenuHidesAndShowsAColumnAndTheChoiceOutlivesTheProgram) {
-    constexpr int encryptionColumn = 1;
     {
         Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
-        ASSERT_NE(viewer.window, nullptr);
-        ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+        ASSERT_TRUE(viewer.waitForListing());
         const HWND list = listOf(viewer);
-        ASSERT_GT(SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0), 0);
-        ASSERT_NE(rightClickForMenu(viewer, list, headerItemRect(list, encryptionColumn)), nullptr);
+        ASSERT_GT(SendMessageW(list, LVM_GETCOLUMNWIDTH, EntryTable::encryptionColumn, 0), 0);
+        ASSERT_NE(
+            rightClickForMenu(viewer, list, headerItemRect(list, EntryTable::encryptionColumn)),
+            nullptr);
         press(viewer, "e");
-        EXPECT_TRUE(waitUntil(
-            [&] { return SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0) == 0; }));
+        EXPECT_TRUE(waitUntil([&] {
+            return SendMessageW(list, LVM_GETCOLUMNWIDTH, EntryTable::encryptionColumn, 0) == 0;
+        }));
         EXPECT_EQ(viewer.closeAndWait(), 1);
     }
     Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"", nullptr, Profile::kept);
-    ASSERT_NE(viewer.window, nullptr);
-    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    ASSERT_TRUE(viewer.waitForListing());
     const HWND list = listOf(viewer);
-    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0), 0);
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, EntryTable::encryptionColumn, 0), 0);
     ASSERT_NE(rightClickForMenu(viewer, list, headerItemRect(list, 0)), nullptr);
     press(viewer, "e");
-    EXPECT_TRUE(
-        waitUntil([&] { return SendMessageW(list, LVM_GETCOLUMNWIDTH, encryptionColumn, 0) > 0; }));
+    EXPECT_TRUE(waitUntil([&] {
+        return SendMessageW(list, LVM_GETCOLUMNWIDTH, EntryTable::encryptionColumn, 0) > 0;
+    }));
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
 TEST(ViewerProcess, TheRowsMenuSelectsAll) {
     Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
-    ASSERT_NE(viewer.window, nullptr);
-    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    ASSERT_TRUE(viewer.waitForListing());
     const HWND list = listOf(viewer);
     ASSERT_NE(rightClickForMenu(viewer, list, ViewerProbe::cellRect(list, 2, 0)), nullptr);
     press(viewer, "a");
@@ -716,8 +635,7 @@ namespace {
 
 TEST(ViewerProcess, AltEnterShowsTheArchivesProperties) {
     Viewer viewer(L"\"" + fixture(L"infozip-comment.zip") + L"\"");
-    ASSERT_NE(viewer.window, nullptr);
-    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    ASSERT_TRUE(viewer.waitForListing());
     press(viewer, "alt+Return");
     HWND popup = ViewerProbe::waitForProcessWindow(viewer.process.dwProcessId, L"#32770", nullptr,
                                                    startTimeout);
@@ -738,8 +656,7 @@ namespace {
 
 TEST(ViewerProcess, CtrlFThenTypingFiltersTheNamesAndEscClearsTheFilter) {
     Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
-    ASSERT_NE(viewer.window, nullptr);
-    ASSERT_FALSE(ViewerProbe::waitForSummary(viewer.window, listingTimeout).empty());
+    ASSERT_TRUE(viewer.waitForListing());
     const HWND list = listOf(viewer);
     press(viewer, "ctrl+f");
     ASSERT_TRUE(ViewerProbe::xdotool("type DOCS/"));

@@ -1,5 +1,6 @@
 // The main window's own behaviour: drops, placement in the registry, resizing, the version popup
 // and sorting by a clicked column.
+#include "entries/EntryTable.h"
 #include "tests/app/ViewerProbe.h"
 #include "tests/app/ViewerTestSupport.h"
 #include "tests/services/TestDataObject.h"
@@ -17,18 +18,6 @@ namespace KAV::Test {
 namespace {
 
 using ::testing::ElementsAre;
-
-enum {
-    nameColumn,
-    encryptionColumn,
-    dateColumn,
-    typeColumn,
-    sizeColumn,
-    packedColumn,
-    methodColumn,
-    ratioColumn,
-    crcColumn
-};
 
 // Drags the paths onto the list through its registered drop target and drops them.
 void dropOnList(VedUzoDizuVurere& viewer, const std::vector<std::wstring>& paths) {
@@ -168,7 +157,7 @@ TEST_F(ViewerTest, TheFilterNarrowsTheRowsDuringAndAfterAScanIgnoringCase) {
         [&] { return statusText(*viewer, 1).find(L"files") != std::wstring::npos; }));
     EXPECT_EQ(statusText(*viewer, 1),
               std::to_wstring(expected) + L" of 20,000 shown; 20,000 files, 0 folders, 0 bytes");
-    const std::vector<std::wstring> names = column(*viewer, nameColumn);
+    const std::vector<std::wstring> names = column(*viewer, EntryTable::nameColumn);
     ASSERT_EQ(names.size(), static_cast<std::size_t>(expected));
     for (const std::wstring& name : names) {
         EXPECT_EQ(name.rfind(L"entries/0001", 0), 0u) << name;
@@ -208,37 +197,37 @@ int headerFormat(VedUzoDizuVurere& viewer, int columnIndex) {
 TEST_F(ViewerTest, SortsByAClickedColumnAndReversesOnASecondClick) {
     viewer->openFile(fixture(L"7z-deflate.zip").c_str());
     waitForSummary(*viewer);
-    EXPECT_EQ(headerFormat(*viewer, nameColumn), 0);
+    EXPECT_EQ(headerFormat(*viewer, EntryTable::nameColumn), 0);
 
-    clickHeader(*viewer, sizeColumn);
-    EXPECT_THAT(column(*viewer, nameColumn),
+    clickHeader(*viewer, EntryTable::sizeColumn);
+    EXPECT_THAT(column(*viewer, EntryTable::nameColumn),
                 ElementsAre(L"docs/", L"docs/sub/", L"empty.txt", L"docs/sub/one.txt",
                             L"caf\u00e9.txt", L"a.txt", L"docs/long.txt"));
-    EXPECT_EQ(headerFormat(*viewer, sizeColumn), HDF_SORTUP);
-    EXPECT_EQ(headerFormat(*viewer, nameColumn), 0);
+    EXPECT_EQ(headerFormat(*viewer, EntryTable::sizeColumn), HDF_SORTUP);
+    EXPECT_EQ(headerFormat(*viewer, EntryTable::nameColumn), 0);
 
-    clickHeader(*viewer, sizeColumn);
-    EXPECT_THAT(column(*viewer, nameColumn),
+    clickHeader(*viewer, EntryTable::sizeColumn);
+    EXPECT_THAT(column(*viewer, EntryTable::nameColumn),
                 ElementsAre(L"docs/long.txt", L"a.txt", L"caf\u00e9.txt", L"docs/sub/one.txt",
                             L"empty.txt", L"docs/sub/", L"docs/"));
-    EXPECT_EQ(headerFormat(*viewer, sizeColumn), HDF_SORTDOWN);
+    EXPECT_EQ(headerFormat(*viewer, EntryTable::sizeColumn), HDF_SORTDOWN);
 
-    clickHeader(*viewer, dateColumn);
-    EXPECT_THAT(column(*viewer, nameColumn),
+    clickHeader(*viewer, EntryTable::dateColumn);
+    EXPECT_THAT(column(*viewer, EntryTable::nameColumn),
                 ElementsAre(L"empty.txt", L"a.txt", L"docs/", L"docs/sub/", L"docs/sub/one.txt",
                             L"caf\u00e9.txt", L"docs/long.txt"));
 
     // The next archive comes in the same order.
     viewer->openFile(fixture(L"7z-deflate.zip").c_str());
     waitForSummary(*viewer);
-    EXPECT_EQ(cell(*viewer, 0, nameColumn), L"empty.txt");
-    EXPECT_EQ(headerFormat(*viewer, dateColumn), HDF_SORTUP);
+    EXPECT_EQ(cell(*viewer, 0, EntryTable::nameColumn), L"empty.txt");
+    EXPECT_EQ(headerFormat(*viewer, EntryTable::dateColumn), HDF_SORTUP);
 
-    clickHeader(*viewer, nameColumn);
-    EXPECT_EQ(headerFormat(*viewer, nameColumn), HDF_SORTUP);
-    clickHeader(*viewer, nameColumn);
-    EXPECT_EQ(headerFormat(*viewer, nameColumn), HDF_SORTDOWN);
-    EXPECT_THAT(column(*viewer, nameColumn),
+    clickHeader(*viewer, EntryTable::nameColumn);
+    EXPECT_EQ(headerFormat(*viewer, EntryTable::nameColumn), HDF_SORTUP);
+    clickHeader(*viewer, EntryTable::nameColumn);
+    EXPECT_EQ(headerFormat(*viewer, EntryTable::nameColumn), HDF_SORTDOWN);
+    EXPECT_THAT(column(*viewer, EntryTable::nameColumn),
                 ElementsAre(L"empty.txt", L"docs/sub/one.txt", L"docs/sub/", L"docs/long.txt",
                             L"docs/", L"caf\u00e9.txt", L"a.txt"));
 }
@@ -279,17 +268,21 @@ TEST_F(ViewerTest, TheRowsMenuHasTheEntryCommandsGreyUntilEntriesCanBeTakenOut) 
 }
 
 TEST_F(ViewerTest, TheColumnMenuChecksTheShownColumnsAndKeepsTheNameShown) {
-    viewer->getColumnChooser().showColumn(sizeColumn, false);
-    viewer->getColumnChooser().showColumn(nameColumn, false);
+    viewer->getColumnChooser().showColumn(EntryTable::sizeColumn, false);
+    viewer->getColumnChooser().showColumn(EntryTable::nameColumn, false);
     const HMENU columns = viewer->getColumnChooser().makeMenu();
     ASSERT_EQ(GetMenuItemCount(columns), 9);
     // The CRC column starts hidden.
     for (int column = 0; column < 9; ++column) {
         const UINT state = GetMenuState(columns, column, MF_BYPOSITION);
-        EXPECT_EQ((state & MF_CHECKED) != 0, column != sizeColumn && column != crcColumn) << column;
+        EXPECT_EQ((state & MF_CHECKED) != 0,
+                  column != EntryTable::sizeColumn && column != EntryTable::crcColumn)
+            << column;
     }
-    EXPECT_NE(GetMenuState(columns, nameColumn, MF_BYPOSITION) & MF_GRAYED, 0u);
-    EXPECT_GT(SendMessageW(viewer->getListView().getHwnd(), LVM_GETCOLUMNWIDTH, nameColumn, 0), 0);
+    EXPECT_NE(GetMenuState(columns, EntryTable::nameColumn, MF_BYPOSITION) & MF_GRAYED, 0u);
+    EXPECT_GT(SendMessageW(viewer->getListView().getHwnd(), LVM_GETCOLUMNWIDTH,
+                           EntryTable::nameColumn, 0),
+              0);
     DestroyMenu(columns);
 }
 
@@ -403,8 +396,8 @@ TEST_F(ViewerTest, OnAFirstStartTheColumnsFitTheWindow) {
         RECT client{};
         GetClientRect(viewer->getListView().getHwnd(), &client);
         // The last column shown at first is the ratio.
-        EXPECT_LE(columnRight(*viewer, ratioColumn), client.right) << geometry;
-        EXPECT_GT(columnRight(*viewer, ratioColumn), client.right * 9 / 10) << geometry;
+        EXPECT_LE(columnRight(*viewer, EntryTable::ratioColumn), client.right) << geometry;
+        EXPECT_GT(columnRight(*viewer, EntryTable::ratioColumn), client.right * 9 / 10) << geometry;
     }
 }
 
@@ -424,8 +417,8 @@ TEST_F(ViewerTest, ShortensThePathInTheMiddleToFitItsPart) {
 
 TEST_F(ViewerTest, ADpiChangeTakesTheSuggestedRectangleAndScalesColumnsAndMinimumSize) {
     const HWND list = viewer->getListView().getHwnd();
-    SendMessageW(list, LVM_SETCOLUMNWIDTH, nameColumn, 200);
-    SendMessageW(list, LVM_SETCOLUMNWIDTH, sizeColumn, 60);
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, EntryTable::nameColumn, 200);
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, EntryTable::sizeColumn, 60);
     RECT suggested{50, 40, 50 + 1000, 40 + 700};
     SendMessageW(viewer->getHwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144),
                  reinterpret_cast<LPARAM>(&suggested));
@@ -435,8 +428,8 @@ TEST_F(ViewerTest, ADpiChangeTakesTheSuggestedRectangleAndScalesColumnsAndMinimu
     EXPECT_EQ(window.top, 40);
     EXPECT_EQ(window.right - window.left, 1000);
     EXPECT_EQ(window.bottom - window.top, 700);
-    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, nameColumn, 0), 300);
-    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, sizeColumn, 0), 90);
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, EntryTable::nameColumn, 0), 300);
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, EntryTable::sizeColumn, 0), 90);
     MINMAXINFO limits{};
     SendMessageW(viewer->getHwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
     EXPECT_EQ(limits.ptMinTrackSize.x, 540);
@@ -463,27 +456,27 @@ TEST_F(ViewerTest, KeepsColumnsSortAndMaximisedStateBesideThePlacement) {
     waitForSummary(*viewer);
     SetWindowPos(viewer->getHwnd(), nullptr, 110, 90, 800, 500, SWP_NOZORDER);
     const HWND list = viewer->getListView().getHwnd();
-    SendMessageW(list, LVM_SETCOLUMNWIDTH, nameColumn, 230);
-    SendMessageW(list, LVM_SETCOLUMNWIDTH, sizeColumn, 71);
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, EntryTable::nameColumn, 230);
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, EntryTable::sizeColumn, 71);
     int order[] = {0, 4, 1, 2, 3, 5, 6, 7, 8};
     SendMessageW(list, LVM_SETCOLUMNORDERARRAY, 9, reinterpret_cast<LPARAM>(order));
-    clickHeader(*viewer, sizeColumn);
-    clickHeader(*viewer, sizeColumn);
+    clickHeader(*viewer, EntryTable::sizeColumn);
+    clickHeader(*viewer, EntryTable::sizeColumn);
     ShowWindow(viewer->getHwnd(), SW_MAXIMIZE);
 
     restart(viewer, application());
     EXPECT_TRUE(IsZoomed(viewer->getHwnd()));
     EXPECT_EQ(readGeometry(), L"110 90 800 500");
     const HWND restored = viewer->getListView().getHwnd();
-    EXPECT_EQ(SendMessageW(restored, LVM_GETCOLUMNWIDTH, nameColumn, 0), 230);
-    EXPECT_EQ(SendMessageW(restored, LVM_GETCOLUMNWIDTH, sizeColumn, 0), 71);
+    EXPECT_EQ(SendMessageW(restored, LVM_GETCOLUMNWIDTH, EntryTable::nameColumn, 0), 230);
+    EXPECT_EQ(SendMessageW(restored, LVM_GETCOLUMNWIDTH, EntryTable::sizeColumn, 0), 71);
     int restoredOrder[9] = {};
     SendMessageW(restored, LVM_GETCOLUMNORDERARRAY, 9, reinterpret_cast<LPARAM>(restoredOrder));
     EXPECT_THAT(restoredOrder, ElementsAre(0, 4, 1, 2, 3, 5, 6, 7, 8));
-    EXPECT_EQ(headerFormat(*viewer, sizeColumn), HDF_SORTDOWN);
+    EXPECT_EQ(headerFormat(*viewer, EntryTable::sizeColumn), HDF_SORTDOWN);
     viewer->openFile(fixture(L"7z-deflate.zip").c_str());
     waitForSummary(*viewer);
-    EXPECT_EQ(cell(*viewer, 0, nameColumn), L"docs/long.txt");
+    EXPECT_EQ(cell(*viewer, 0, EntryTable::nameColumn), L"docs/long.txt");
 
     ShowWindow(viewer->getHwnd(), SW_RESTORE);
     restart(viewer, application());
@@ -493,9 +486,9 @@ TEST_F(ViewerTest, KeepsColumnsSortAndMaximisedStateBesideThePlacement) {
 TEST_F(ViewerTest, SortsTypesAsTextWithTiesByName) {
     viewer->openFile(fixture(L"7z-deflate.zip").c_str());
     waitForSummary(*viewer);
-    clickHeader(*viewer, typeColumn);
-    const std::vector<std::wstring> types = column(*viewer, typeColumn);
-    const std::vector<std::wstring> names = column(*viewer, nameColumn);
+    clickHeader(*viewer, EntryTable::typeColumn);
+    const std::vector<std::wstring> types = column(*viewer, EntryTable::typeColumn);
+    const std::vector<std::wstring> names = column(*viewer, EntryTable::nameColumn);
     for (std::size_t row = 1; row < types.size(); ++row) {
         const int byType = CompareStringW(LOCALE_USER_DEFAULT, 0, types[row - 1].c_str(), -1,
                                           types[row].c_str(), -1);

@@ -4,12 +4,11 @@
 // updates, the longest delay of a message posted every 50 ms from another thread while the rows
 // arrive, a sort of every row by size, the longest time the window took to answer a message from
 // another process, the longest filter keystroke, and the peak memory in MB.
-#include "app/VedUzoDizuVurere.h"
+#include "entries/EntryTable.h"
+#include "tests/app/ViewerBench.h"
 #include "tests/app/ViewerProbe.h"
-#include "window/Application.h"
 
 #include <commctrl.h>
-#include <ole2.h>
 #include <psapi.h>
 
 #include <algorithm>
@@ -18,43 +17,19 @@
 
 namespace {
 
-constexpr int summaryPart = 1;
-constexpr int sizeColumn = 4;
-// Posted to the viewer's window by the ticker thread; lParam is the milliseconds since the
-// listing began at the post.
-constexpr UINT tickMessage = WM_APP + 13;
-constexpr DWORD tickInterval = 50;
-
-double now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER value;
-        QueryPerformanceFrequency(&value);
-        return value;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-bool summaryShown(KAV::VedUzoDizuVurere& viewer) {
-    return LOWORD(SendMessageW(viewer.getArchiveStatusBar().getHwnd(), SB_GETTEXTLENGTHW,
-                               summaryPart, 0)) > 0;
-}
+using ViewerBench::now;
+using ViewerBench::report;
 
 int rows(KAV::VedUzoDizuVurere& viewer) {
     return static_cast<int>(SendMessageW(viewer.getListView().getHwnd(), LVM_GETITEMCOUNT, 0, 0));
 }
 
-// What the hooks and the ticker share with the measuring loop, all on the window's thread except
-// `ticking` and `started`.
+// What the hooks share with the measuring loop, all on the window's thread.
 struct Watch {
     HWND list = nullptr;
     // Paints of the list under way: dispatched by the loop or sent by an UpdateWindow.
     int listPaints = 0;
     double rowZeroPainted = 0;
-    double started = 0;
-    volatile bool ticking = false;
-    HWND window = nullptr;
 };
 
 Watch watch;
@@ -85,14 +60,6 @@ LRESULT CALLBACK watchReturned(int code, WPARAM wParam, LPARAM lParam) {
         --watch.listPaints;
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-DWORD WINAPI tick(void*) {
-    while (watch.ticking) {
-        PostMessageW(watch.window, tickMessage, 0, static_cast<LPARAM>(now() - watch.started));
-        Sleep(tickInterval);
-    }
-    return 0;
 }
 
 // Dispatches one message, counting the list's paints it holds.
@@ -128,20 +95,14 @@ PROCESS_INFORMATION startPinger(HWND window) {
     return process;
 }
 
-void report(const char* key, double value) {
-    std::printf("%s %.1f\n", key, value);
-}
-
-void measure(KAV::VedUzoDizuVurere& viewer, const wchar_t* archive) {
+void measure(ViewerBench::BenchViewer& bench, const wchar_t* archive) {
+    KAV::VedUzoDizuVurere& viewer = bench.viewer();
     watch.list = viewer.getListView().getHwnd();
-    watch.window = viewer.getHwnd();
     HHOOK sent = SetWindowsHookExW(WH_CALLWNDPROC, watchSent, nullptr, GetCurrentThreadId());
     HHOOK returned =
         SetWindowsHookExW(WH_CALLWNDPROCRET, watchReturned, nullptr, GetCurrentThreadId());
     const double opened = now();
-    watch.started = opened;
-    watch.ticking = true;
-    HANDLE ticker = CreateThread(nullptr, 0, tick, nullptr, 0, nullptr);
+    ViewerBench::Ticker ticker(viewer.getHwnd());
     viewer.openFile(archive);
     double firstRow = 0;
     double lastChange = opened;
@@ -150,13 +111,13 @@ void measure(KAV::VedUzoDizuVurere& viewer, const wchar_t* archive) {
     int shown = 0;
     // The row count is looked at after every message, since rows keep the queue busy.
     MSG message;
-    while (!summaryShown(viewer)) {
+    while (!bench.summaryShown()) {
         if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
             continue;
         }
-        if (message.message == tickMessage) {
-            longestTick = std::max(longestTick, now() - opened - message.lParam);
+        if (message.message == ViewerBench::Ticker::message) {
+            longestTick = std::max(longestTick, ticker.delay(message));
         }
         dispatch(message);
         // The hooks cost every message sent on this thread a call; they are done once row 0 is.
@@ -177,9 +138,7 @@ void measure(KAV::VedUzoDizuVurere& viewer, const wchar_t* archive) {
     }
     UpdateWindow(viewer.getListView().getHwnd());
     report("listed_ms", now() - opened);
-    watch.ticking = false;
-    WaitForSingleObject(ticker, INFINITE);
-    CloseHandle(ticker);
+    ticker.stop();
     if (sent != nullptr) {
         UnhookWindowsHookEx(sent);
         UnhookWindowsHookEx(returned);
@@ -191,7 +150,7 @@ void measure(KAV::VedUzoDizuVurere& viewer, const wchar_t* archive) {
     std::printf("rows %d\n", rows(viewer));
 
     const double sortStarted = now();
-    ViewerProbe::clickHeader(viewer.getListView().getHwnd(), sizeColumn);
+    ViewerProbe::clickHeader(viewer.getListView().getHwnd(), KAV::EntryTable::sizeColumn);
     dispatchWaiting();
     UpdateWindow(viewer.getListView().getHwnd());
     report("sort_by_size_ms", now() - sortStarted);
@@ -220,14 +179,9 @@ int wmain(int argc, wchar_t** argv) {
         std::fputs("usage: viewer-bench ARCHIVE\n", stderr);
         return 2;
     }
-    KAV::initializeLibrary(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWNORMAL);
-    OleInitialize(nullptr);
     {
-        KAV::Application application(L"VedUzoDizuVurere", 0, nullptr);
-        KAV::Args args;
-        KAV::VedUzoDizuVurere viewer(&application, KAV::VedUzoDizuVurere::programName, args);
-        ShowWindow(viewer.getHwnd(), SW_SHOWNORMAL);
-        UpdateWindow(viewer.getHwnd());
+        ViewerBench::BenchViewer bench;
+        KAV::VedUzoDizuVurere& viewer = bench.viewer();
         PROCESS_INFORMATION pinger = startPinger(viewer.getHwnd());
         // The pinger says it is running once the window has answered it.
         HANDLE pingerReady = CreateEventW(nullptr, TRUE, FALSE, ViewerProbe::pingerReadyEvent);
@@ -236,7 +190,7 @@ int wmain(int argc, wchar_t** argv) {
             dispatchWaiting();
         }
         CloseHandle(pingerReady);
-        measure(viewer, argv[1]);
+        measure(bench, argv[1]);
         std::fflush(stdout);
         DestroyWindow(viewer.getHwnd());
         while (MsgWaitForMultipleObjects(1, &pinger.hProcess, FALSE, INFINITE, QS_ALLINPUT) !=
@@ -251,6 +205,5 @@ int wmain(int argc, wchar_t** argv) {
     GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
     report("peak_memory_mb", static_cast<double>(memory.PeakPagefileUsage) / (1024 * 1024));
     report("peak_working_set_mb", static_cast<double>(memory.PeakWorkingSetSize) / (1024 * 1024));
-    OleUninitialize();
     return 0;
 }

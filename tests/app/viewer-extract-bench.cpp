@@ -4,10 +4,7 @@
 // time the progress window's text stayed the same, and the longest delay of a message posted to
 // the main window every 50 ms meanwhile.
 #include "app/Resources.h"
-#include "app/VedUzoDizuVurere.h"
-#include "window/Application.h"
-
-#include <ole2.h>
+#include "tests/app/ViewerBench.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,25 +13,11 @@
 
 namespace {
 
-constexpr UINT tickMessage = WM_APP + 13;
-constexpr DWORD tickInterval = 50;
-constexpr int summaryPart = 1;
-
-double now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER value;
-        QueryPerformanceFrequency(&value);
-        return value;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+using ViewerBench::now;
+using ViewerBench::report;
 
 struct Run {
-    HWND window = nullptr;
     std::wstring target;
-    std::atomic<bool> ticking{true};
     std::atomic<double> started{0};
     double ended = 0;
     double longestProgressGap = 0;
@@ -88,23 +71,6 @@ DWORD WINAPI answerAndWatch(void*) {
     return 0;
 }
 
-DWORD WINAPI tick(void*) {
-    while (run.ticking) {
-        PostMessageW(run.window, tickMessage, 0, static_cast<LPARAM>(now()));
-        Sleep(tickInterval);
-    }
-    return 0;
-}
-
-bool summaryShown(KAV::VedUzoDizuVurere& viewer) {
-    return SendMessageW(viewer.getArchiveStatusBar().getHwnd(), SB_GETTEXTLENGTHW, summaryPart,
-                        0) != 0;
-}
-
-void report(const char* key, double value) {
-    std::printf("%s %.1f\n", key, value);
-}
-
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -112,46 +78,38 @@ int wmain(int argc, wchar_t** argv) {
         std::fputs("usage: viewer-extract-bench ARCHIVE TARGET\n", stderr);
         return 2;
     }
-    KAV::initializeLibrary(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWNORMAL);
-    OleInitialize(nullptr);
     {
-        KAV::Application application(L"VedUzoDizuVurere", 0, nullptr);
-        KAV::Args args;
-        KAV::VedUzoDizuVurere viewer(&application, KAV::VedUzoDizuVurere::programName, args);
-        ShowWindow(viewer.getHwnd(), SW_SHOWNORMAL);
-        run.window = viewer.getHwnd();
+        ViewerBench::BenchViewer bench;
+        KAV::VedUzoDizuVurere& viewer = bench.viewer();
         run.target = argv[2];
         viewer.openFile(argv[1]);
         MSG message;
-        while (!summaryShown(viewer) && GetMessageW(&message, nullptr, 0, 0) > 0) {
+        while (!bench.summaryShown() && GetMessageW(&message, nullptr, 0, 0) > 0) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
         HANDLE answerer = CreateThread(nullptr, 0, answerAndWatch, nullptr, 0, nullptr);
-        HANDLE ticker = CreateThread(nullptr, 0, tick, nullptr, 0, nullptr);
+        ViewerBench::Ticker ticker(viewer.getHwnd());
         PostMessageW(viewer.getHwnd(), WM_COMMAND, IDM_FILE_EXTRACT, 0);
         double longestTick = 0;
         bool jobSeen = false;
         while (!(jobSeen && viewer.getJob() == nullptr) &&
                GetMessageW(&message, nullptr, 0, 0) > 0) {
-            if (message.message == tickMessage) {
-                longestTick = std::max(longestTick, now() - static_cast<double>(message.lParam));
+            if (message.message == ViewerBench::Ticker::message) {
+                longestTick = std::max(longestTick, ticker.delay(message));
             }
             TranslateMessage(&message);
             DispatchMessageW(&message);
             jobSeen = jobSeen || viewer.getJob() != nullptr;
         }
         run.ended = now();
-        run.ticking = false;
+        ticker.stop();
         WaitForSingleObject(answerer, INFINITE);
-        WaitForSingleObject(ticker, INFINITE);
         CloseHandle(answerer);
-        CloseHandle(ticker);
         report("extract_ms", run.ended - run.started);
         report("longest_progress_gap_ms", run.longestProgressGap);
         report("longest_posted_delay_ms", longestTick);
         DestroyWindow(viewer.getHwnd());
     }
-    OleUninitialize();
     return 0;
 }

@@ -1,8 +1,9 @@
 // Archives made by real tools, scanned into a real list view: every cell, the item data and the
 // icon of every row, read back and compared with what the shell itself says of each name.
-#include "tests/window/WindowTestSupport.h"
+#include "entries/EntryTable.h"
 #include "tests/entries/EntryListFrame.h"
 #include "tests/entries/ShellAnswers.h"
+#include "tests/window/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 namespace {
 
+using KAV::EntryTable;
 using ZipTesting::archiveFixture;
 using ZipTesting::EntryListFrame;
 using ZipTesting::ListedRow;
@@ -214,23 +216,21 @@ protected:
         WindowTest::SetUp();
         ASSERT_TRUE(list.scan(archiveFixture(L"rows-infozip.zip")));
         for (const ListedRow& row : list.rows()) {
-            rows[row.cells[nameColumn]] = row;
+            rows[row.cells[EntryTable::nameColumn]] = row;
         }
     }
 
-    static constexpr int nameColumn = 0;
-    static constexpr int typeColumn = 3;
     EntryListFrame list;
     std::map<std::wstring, ListedRow> rows;
 };
 
 TEST_F(EntryRowKindTest, AFileShowsTheIconAndTypeOfItsNamesLastComponent) {
     const ListedRow& nested = rows[L"a/b/readme.txt"];
-    EXPECT_EQ(nested.cells[typeColumn], shellTypeName(L"readme.txt"));
+    EXPECT_EQ(nested.cells[EntryTable::typeColumn], shellTypeName(L"readme.txt"));
     EXPECT_EQ(nested.iconIndex, shellIconIndex(L"readme.txt", FILE_ATTRIBUTE_NORMAL));
     // A dot in a folder's name is no extension of the file below it.
     ASSERT_NE(shellTypeName(L"notes.v2/CHANGES"), shellTypeName(L"CHANGES"));
-    EXPECT_EQ(rows[L"notes.v2/CHANGES"].cells[typeColumn], shellTypeName(L"CHANGES"));
+    EXPECT_EQ(rows[L"notes.v2/CHANGES"].cells[EntryTable::typeColumn], shellTypeName(L"CHANGES"));
 }
 
 // The main window's style with LVS_OWNERDATA in place of LVS_SORTASCENDING; the list shows and
@@ -245,7 +245,7 @@ TEST_F(EntryRowKindTest, AFolderShowsTheFolderIcon) {
     const int folderIcon = shellIconIndex(L"a/b/", FILE_ATTRIBUTE_DIRECTORY);
     ASSERT_NE(folderIcon, shellIconIndex(L"b", FILE_ATTRIBUTE_NORMAL));
     EXPECT_EQ(rows[L"a/b/"].iconIndex, folderIcon);
-    EXPECT_EQ(rows[L"a/b/"].cells[typeColumn], L"File Folder");
+    EXPECT_EQ(rows[L"a/b/"].cells[EntryTable::typeColumn], L"File Folder");
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 using namespace ExtractTesting;
@@ -96,33 +98,37 @@ TEST(EntryDecoder, GivesTheReasonForEachDamagedEntryAndGoesOn) {
 }
 
 TEST(EntryDecoder, ChecksBothSizesAndStopsAtTheSizeTheDirectoryGives) {
+    // An entry with a recorded size changed, what its decode says, and whether a stored entry's
+    // check comes before any byte is written.
+    struct Case {
+        const wchar_t* name;
+        std::int64_t sizeChange;
+        std::int64_t packedChange;
+        DecodeStatus status;
+        bool nothingWritten;
+    };
+    const Case cases[] = {
+        {L"deflated.bin", -70000, 0, DecodeStatus::sizeMismatch, false},
+        {L"deflated.bin", 1, 0, DecodeStatus::sizeMismatch, false},
+        {L"deflated.bin", 0, -100, DecodeStatus::cutShort, false},
+        {L"first.txt", 0, 10, DecodeStatus::sizeMismatch, false},
+        {L"stored.bin", -1, 0, DecodeStatus::sizeMismatch, true},
+    };
     OpenArchive archive(extractFixture("pieces.zip"));
-    KAV::ZipEntry shorter = archive.entry(L"deflated.bin");
-    shorter.uncompressedSize -= 70000;
-    MemorySink sink;
-    EXPECT_EQ(archive.decode(shorter, sink).status, DecodeStatus::sizeMismatch);
-    EXPECT_LE(sink.bytes.size(), shorter.uncompressedSize);
-
-    KAV::ZipEntry longer = archive.entry(L"deflated.bin");
-    longer.uncompressedSize += 1;
-    MemorySink longerSink;
-    EXPECT_EQ(archive.decode(longer, longerSink).status, DecodeStatus::sizeMismatch);
-
-    KAV::ZipEntry packedShort = archive.entry(L"deflated.bin");
-    packedShort.compressedSize -= 100;
-    MemorySink packedSink;
-    EXPECT_EQ(archive.decode(packedShort, packedSink).status, DecodeStatus::cutShort);
-
-    KAV::ZipEntry packedLong = archive.entry(L"first.txt");
-    packedLong.compressedSize += 10;
-    MemorySink packedLongSink;
-    EXPECT_EQ(archive.decode(packedLong, packedLongSink).status, DecodeStatus::sizeMismatch);
-
-    KAV::ZipEntry stored = archive.entry(L"stored.bin");
-    stored.uncompressedSize -= 1;
-    MemorySink storedSink;
-    EXPECT_EQ(archive.decode(stored, storedSink).status, DecodeStatus::sizeMismatch);
-    EXPECT_TRUE(storedSink.bytes.empty());
+    for (const Case& example : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << testing::PrintToString(example.name) << " size " << example.sizeChange
+                     << " packed " << example.packedChange);
+        KAV::ZipEntry changed = archive.entry(example.name);
+        changed.uncompressedSize += example.sizeChange;
+        changed.compressedSize += example.packedChange;
+        MemorySink sink;
+        EXPECT_EQ(archive.decode(changed, sink).status, example.status);
+        EXPECT_LE(sink.bytes.size(), changed.uncompressedSize);
+        if (example.nothingWritten) {
+            EXPECT_TRUE(sink.bytes.empty());
+        }
+    }
 }
 
 TEST(EntryDecoder, RefusesAnOffsetWithoutALocalHeader) {

@@ -1,6 +1,6 @@
 #include "tests/extract/ExtractTestSupport.h"
 
-#include "zip/ZipFileParser.h"
+#include "extract/CollectingParser.h"
 
 #include <algorithm>
 #include <fstream>
@@ -11,16 +11,6 @@
 namespace ExtractTesting {
 
 namespace {
-
-// The scanner's entries, copied with their names.
-class CollectingParser : public KAV::ZipFileParser {
-public:
-    void onEntry(const KAV::ZipEntry& entry) override { entries.emplace_back(entry); }
-    void onFolder(const KAV::ZipEntry& entry) override { entries.emplace_back(entry); }
-    void onDirectoryEnd() override {}
-
-    std::vector<KAV::ExtractionEntry> entries;
-};
 
 std::wstring widened(const std::string& text) {
     return std::filesystem::u8path(text).wstring();
@@ -39,7 +29,7 @@ std::wstring archiveFixture(const char* name) {
 }
 
 std::vector<KAV::ExtractionEntry> archiveEntries(const std::wstring& path) {
-    CollectingParser parser;
+    KAV::CollectingParser parser;
     try {
         parser.load(path.c_str());
     } catch (int code) {

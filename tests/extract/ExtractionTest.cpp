@@ -44,6 +44,19 @@ protected:
 
 const std::string longPart = std::string(251, 'p') + ".txt";
 
+// The seconds since 1970 of a local date and time, as the system's time zone has them.
+long long localSeconds(int year, int month, int day, int hour, int minute, int second) {
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    return static_cast<long long>(std::mktime(&local));
+}
+
 // Where each hostile entry lands, by the index it holds.
 const std::map<std::string, std::string> hostileTree = {
     {"x", "0\n"},
@@ -166,28 +179,11 @@ TEST_F(ExtractionTest, FilesTakeTheirEntrysTimeAndReadOnlyAttribute) {
     fs::permissions(target() / "a.txt", fs::perms::owner_write, fs::perm_options::add);
     fs::remove_all(target());
     extract(extractFixture("self.zip"));
-    std::tm local{};
-    local.tm_year = 121;
-    local.tm_mon = 5;
-    local.tm_mday = 7;
-    local.tm_hour = 8;
-    local.tm_min = 9;
-    local.tm_sec = 10;
-    local.tm_isdst = -1;
-    EXPECT_NEAR(seconds(target() / "other.txt"), static_cast<long long>(std::mktime(&local)), 1);
+    EXPECT_NEAR(seconds(target() / "other.txt"), localSeconds(2021, 6, 7, 8, 9, 10), 1);
 
     // A folder takes its entry's time once the files in it are written: 2001-02-03 04:05:06 local.
     extract(archiveFixture("python-utf8.zip"));
-    local = std::tm{};
-    local.tm_year = 101;
-    local.tm_mon = 1;
-    local.tm_mday = 3;
-    local.tm_hour = 4;
-    local.tm_min = 5;
-    local.tm_sec = 6;
-    local.tm_isdst = -1;
-    EXPECT_NEAR(seconds(target() / fs::u8path("日本語")),
-                static_cast<long long>(std::mktime(&local)), 1);
+    EXPECT_NEAR(seconds(target() / fs::u8path("日本語")), localSeconds(2001, 2, 3, 4, 5, 6), 1);
 }
 
 TEST_F(ExtractionTest, ARunAfterAnotherKeepsThePasswordButNotThePathsGiven) {

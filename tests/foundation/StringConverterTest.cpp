@@ -144,4 +144,16 @@ TEST(PlatformConversion, ShortTargetFailsWithoutWritingPastIt) {
     EXPECT_EQ(std::string(bytes, 6), "caf\xC3\xA9#");
 }
 
+TEST(ToUtf8, ConvertsAWholeTextOrTheGivenUnits) {
+    EXPECT_EQ(KAV::toUtf8(L"caf\u00E9"), "caf\xC3\xA9");
+    // A pair of surrogates is one character of four bytes.
+    EXPECT_EQ(KAV::toUtf8(L"\U0001F600!"), "\xF0\x9F\x98\x80!");
+    EXPECT_EQ(KAV::toUtf8(L"caf\u00E9 au lait", 4), "caf\xC3\xA9");
+    // Units that hold a terminator keep it: the caller asked for them.
+    EXPECT_EQ(KAV::toUtf8(L"a\0b", 3), std::string("a\0b", 3));
+    EXPECT_EQ(KAV::toUtf8(L""), "");
+    EXPECT_EQ(KAV::toUtf8(L"abc", 0), "");
+    EXPECT_EQ(KAV::toUtf8(nullptr), "");
+}
+
 } // namespace

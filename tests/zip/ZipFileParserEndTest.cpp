@@ -100,31 +100,29 @@ TEST(ZipFileParserEnd, JoinedArchivesListTheLast) {
     EXPECT_EQ(run.report().facts.prefixLength, first.size());
 }
 
-TEST(ZipFileParserEnd, LongestCommentIsRead) {
-    const std::string comment(KAV::largestCommentLength, 'c');
-    ScanRun run(ZipArchiveBuilder()
-                    .local({"a1"})
-                    .central({"a1"})
-                    .end(endRecordWithComment(comment))
-                    .bytes());
-    ASSERT_TRUE(run.runToEnd());
-    EXPECT_EQ(names(run), std::vector<std::wstring>{L"a1"});
-    EXPECT_EQ(run.report().facts.comment, comment);
-}
-
-// The comment holds an end record of an empty archive; the true one is the record whose comment
-// reaches the file's end.
-TEST(ZipFileParserEnd, EndRecordInsideTheCommentIsPassedOver) {
-    std::string fake = textOf(ZipArchiveBuilder().end().bytes());
-    std::string comment = "before " + fake + " after";
-    ScanRun run(ZipArchiveBuilder()
-                    .local({"a1"})
-                    .central({"a1"})
-                    .end(endRecordWithComment(comment))
-                    .bytes());
-    ASSERT_TRUE(run.runToEnd());
-    EXPECT_EQ(names(run), std::vector<std::wstring>{L"a1"});
-    EXPECT_EQ(run.report().facts.comment, comment);
+// The comment is read whole: the longest a record can give, and one that holds the end record
+// of an empty archive, which is passed over for the record whose comment reaches the file's end.
+TEST(ZipFileParserEnd, TheCommentIsReadWholeWhateverItHolds) {
+    struct Case {
+        const char* label;
+        std::string comment;
+    };
+    const Case cases[] = {
+        {"the longest comment", std::string(KAV::largestCommentLength, 'c')},
+        {"an end record inside the comment",
+         "before " + textOf(ZipArchiveBuilder().end().bytes()) + " after"},
+    };
+    for (const Case& example : cases) {
+        SCOPED_TRACE(example.label);
+        ScanRun run(ZipArchiveBuilder()
+                        .local({"a1"})
+                        .central({"a1"})
+                        .end(endRecordWithComment(example.comment))
+                        .bytes());
+        ASSERT_TRUE(run.runToEnd());
+        EXPECT_EQ(names(run), std::vector<std::wstring>{L"a1"});
+        EXPECT_EQ(run.report().facts.comment, example.comment);
+    }
 }
 
 // Bytes after the end record (a comment cut short, or appended data) still leave it usable.
