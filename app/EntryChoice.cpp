@@ -1,6 +1,6 @@
 #include "app/EntryChoice.h"
 
-#include "zip/ZipFileParser.h"
+#include "extract/CollectingParser.h"
 #include "zip/ZipLoadError.h"
 
 #include <algorithm>
@@ -10,16 +10,6 @@
 namespace KAV {
 
 namespace {
-
-// The scanner's entries in the order it reports them, as the viewer's scanner numbers its rows.
-class RecordCollector : public ZipFileParser {
-public:
-    void onEntry(const ZipEntry& entry) override { entries.emplace_back(entry); }
-    void onFolder(const ZipEntry& entry) override { entries.emplace_back(entry); }
-    void onDirectoryEnd() override {}
-
-    std::vector<ExtractionEntry> entries;
-};
 
 bool isUnder(const std::wstring& name, const std::wstring& folder) {
     return name.size() > folder.size() && name.compare(0, folder.size(), folder) == 0;
@@ -85,7 +75,8 @@ std::vector<ExtractionEntry> chosenEntries(const EntryTable& table) {
 std::vector<ExtractionEntry> resolveEntries(const std::wstring& archivePath,
                                             const std::vector<ExtractionEntry>& chosen,
                                             std::wstring& reason) {
-    auto collector = std::make_unique<RecordCollector>();
+    // The scanner's entries in the order it reports them, as the viewer's scanner numbers its rows.
+    auto collector = std::make_unique<CollectingParser>();
     try {
         collector->load(archivePath.c_str());
     } catch (int code) {
