@@ -682,6 +682,38 @@ void closeProgram(HWND window) {
     }
 }
 
+// With "Show the files when done" checked, the shell shows the folder once all went well.
+TEST(ViewerExtract, ShowTheFilesWhenDoneOpensTheFolderInTheShell) {
+    Scratch scratch;
+    const std::wstring archive = scratch.path(L"shown archive.zip");
+    ASSERT_TRUE(CopyFileW(fixture(L"7z-deflate.zip").c_str(), archive.c_str(), FALSE));
+    Viewer viewer(archive);
+    ASSERT_TRUE(viewer.listed);
+    HWND dialog = viewer.openExtractDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(clickButton(dialog, showFilesBox));
+    ASSERT_TRUE(waitFor(dialogTimeout, [&] {
+        return SendDlgItemMessageW(dialog, showFilesBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }));
+    ASSERT_TRUE(answer(dialog, IDOK));
+    ASSERT_TRUE(viewer.workDone());
+    // The folder's window, of another program than the viewer, whose title names the folder.
+    HWND shown = nullptr;
+    waitFor(startTimeout, [&] {
+        shown = ViewerProbe::findProcessWindow(0, [&](HWND window) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            return owner != viewer.id() && IsWindowVisible(window) &&
+                   ViewerProbe::windowText(window).find(L"shown archive") != std::wstring::npos;
+        });
+        return shown != nullptr;
+    });
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(treeOf(scratch.path(L"shown archive")), unzipTree(scratch, archive, "unzip"));
+    closeProgram(shown);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
 TEST(ViewerOpenEntry, ADoubleClickOnATextRowOpensItInNotepadAndTheFolderGoesAtExit) {
     Scratch scratch;
     Viewer viewer(makeOpenArchive(scratch));
