@@ -544,18 +544,26 @@ void expectWholeFilesOnly(const std::wstring& target) {
     }
 }
 
+// Cancel stops the run, clicked or pressed as Esc in the progress window.
 TEST(ViewerExtract, CancelStopsALargeExtractionAndKeepsTheFilesDone) {
-    Scratch scratch;
-    Viewer viewer(makeLargeArchive(scratch));
-    ASSERT_TRUE(viewer.listed);
-    HWND progress = startLargeExtraction(viewer, scratch.path(L"out"));
-    ASSERT_NE(progress, nullptr);
-    ASSERT_TRUE(ViewerProbe::answers(viewer.window)) << "the window answers meanwhile";
-    ASSERT_TRUE(clickButton(progress, IDCANCEL));
-    ASSERT_TRUE(viewer.workDone());
-    EXPECT_EQ(findDialog(viewer.id(), nullptr), nullptr) << "a cancelled run says nothing more";
-    expectWholeFilesOnly(scratch.path(L"out"));
-    EXPECT_EQ(viewer.closeAndWait(), 1);
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Esc" : "the Cancel button");
+        Scratch scratch;
+        Viewer viewer(makeLargeArchive(scratch));
+        ASSERT_TRUE(viewer.listed);
+        HWND progress = startLargeExtraction(viewer, scratch.path(L"out"));
+        ASSERT_NE(progress, nullptr);
+        ASSERT_TRUE(ViewerProbe::answers(viewer.window)) << "the window answers meanwhile";
+        if (byKey) {
+            // Keys go to the active window: the progress window, once shown.
+            ASSERT_TRUE(waitFor(dialogTimeout, [&] { return GetForegroundWindow() == progress; }));
+        }
+        ASSERT_TRUE(byKey ? press("Escape") : clickButton(progress, IDCANCEL));
+        ASSERT_TRUE(viewer.workDone());
+        EXPECT_EQ(findDialog(viewer.id(), nullptr), nullptr) << "a cancelled run says nothing more";
+        expectWholeFilesOnly(scratch.path(L"out"));
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
 }
 
 TEST(ViewerExtract, ClosingDuringAnExtractionAsksFirstThenStopsIt) {
