@@ -1,12 +1,13 @@
 #include "entries/EntryMethod.h"
 
+#include "zip/ZipRecords.h"
+
 #include <cwchar>
 
 namespace KAV {
 
 namespace {
 
-constexpr std::uint16_t aesMethod = 99;
 const wchar_t unknownPrefix[] = L"Method";
 
 struct KnownMethod {
@@ -15,14 +16,20 @@ struct KnownMethod {
 };
 
 const KnownMethod knownMethods[] = {
-    {0, L"Stored"}, {8, L"Deflate"}, {9, L"Deflate64"}, {12, L"BZip2"},
-    {14, L"LZMA"},  {93, L"Zstandard"}, {95, L"XZ"},     {98, L"PPMd"},
+    {storedMethod, L"Stored"},
+    {deflateMethod, L"Deflate"},
+    {9, L"Deflate64"},
+    {12, L"BZip2"},
+    {14, L"LZMA"},
+    {93, L"Zstandard"},
+    {95, L"XZ"},
+    {98, L"PPMd"},
 };
 
 // Every text in alphabetical order; "Method N" takes the place of "Method".
-const wchar_t* const alphabetical[] = {L"AES",  L"AES-128", L"AES-192",   L"AES-256", L"BZip2",
-                                       L"Deflate", L"Deflate64", L"LZMA", unknownPrefix, L"PPMd",
-                                       L"Stored", L"XZ", L"Zstandard"};
+const wchar_t* const alphabetical[] = {
+    L"AES",  L"AES-128",    L"AES-192", L"AES-256", L"BZip2", L"Deflate",  L"Deflate64",
+    L"LZMA", unknownPrefix, L"PPMd",    L"Stored",  L"XZ",    L"Zstandard"};
 
 const wchar_t* knownName(std::uint16_t method) {
     for (const KnownMethod& known : knownMethods) {
@@ -57,8 +64,7 @@ std::uint64_t methodRank(std::uint16_t method, AesStrength aes) {
     const bool known = method == aesMethod || knownName(method) != nullptr;
     const std::wstring text = known ? methodText(method, aes) : std::wstring(unknownPrefix);
     std::uint64_t place = 0;
-    while (place < sizeof alphabetical / sizeof alphabetical[0] &&
-           text != alphabetical[place]) {
+    while (place < sizeof alphabetical / sizeof alphabetical[0] && text != alphabetical[place]) {
         ++place;
     }
     // Unknown methods among themselves by number.

@@ -12,9 +12,6 @@ namespace KAV {
 
 namespace {
 
-constexpr std::uint16_t storedMethod = 0;
-constexpr std::uint16_t deflateMethod = 8;
-constexpr std::uint16_t aesMethod = 99;
 // Flag bit 6: the strong encryption of PKWARE's own tools.
 constexpr std::uint16_t strongEncryptionFlag = 0x0040;
 

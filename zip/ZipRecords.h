@@ -43,6 +43,12 @@ constexpr std::uint16_t encryptedFlag = 0x0001;
 constexpr std::uint16_t dataDescriptorFlag = 0x0008;
 constexpr std::uint16_t utf8NameFlag = 0x0800;
 
+// Compression methods this program names or reads itself; 99 is the AES wrapper, whose extra
+// field names the method inside.
+constexpr std::uint16_t storedMethod = 0;
+constexpr std::uint16_t deflateMethod = 8;
+constexpr std::uint16_t aesMethod = 99;
+
 struct LocalFileHeader {
     std::uint16_t versionNeeded;
     std::uint16_t flags;
