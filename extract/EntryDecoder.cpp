@@ -15,13 +15,6 @@ namespace {
 // Flag bit 6: the strong encryption of PKWARE's own tools.
 constexpr std::uint16_t strongEncryptionFlag = 0x0040;
 
-// Offsets of the local header's fields after its signature.
-constexpr std::size_t localFlagsOffset = 2;
-constexpr std::size_t localTimeOffset = 6;
-constexpr std::size_t localNameLengthOffset = 22;
-constexpr std::size_t localExtraLengthOffset = 24;
-constexpr std::size_t localRecordLength = signatureLength + localFileHeaderLength;
-
 // Deflate data in a ZIP entry has no zlib header: a raw stream with the largest window.
 constexpr int rawDeflateWindowBits = -15;
 
@@ -45,10 +38,6 @@ std::wstring methodName(std::uint16_t method) {
         }
     }
     return L"compression method " + std::to_wstring(method);
-}
-
-std::uint16_t readUint16(const std::uint8_t* bytes) {
-    return littleEndian<std::uint16_t>(bytes);
 }
 
 DecodeResult failure(DecodeStatus status, std::wstring reason) {
@@ -154,16 +143,17 @@ DecodeResult EntryDecoder::decode(const ZipEntry& entry, EntrySink& sink,
     if (!entry.sizesKnown) {
         return failure(DecodeStatus::cutShort, L"data cut short");
     }
-    std::uint8_t header[localRecordLength];
-    if (!archive.readExactly(entry.localHeaderOffset, header, sizeof header)) {
+    std::uint8_t record[localHeaderRecordLength];
+    if (!archive.readExactly(entry.localHeaderOffset, record, sizeof record)) {
         return failure(DecodeStatus::cutShort, L"data cut short");
     }
-    if (littleEndian32(header) != localFileHeaderSignature) {
+    if (littleEndian32(record) != localFileHeaderSignature) {
         return failure(DecodeStatus::noLocalHeader, L"no local header where the directory says");
     }
-    std::uint64_t dataStart = entry.localHeaderOffset + localRecordLength +
-                              readUint16(header + signatureLength + localNameLengthOffset) +
-                              readUint16(header + signatureLength + localExtraLengthOffset);
+    const LocalFileHeader local =
+        readLocalFileHeader(ByteCursor(record + signatureLength, localFileHeaderLength));
+    std::uint64_t dataStart = entry.localHeaderOffset + localHeaderRecordLength +
+                              local.fileNameLength + local.extraFieldLength;
     Reader reader(archive, dataStart, entry.compressedSize, input);
     if (entry.encrypted()) {
         std::uint8_t plain[TraditionalCipher::headerLength];
@@ -172,10 +162,8 @@ DecodeResult EntryDecoder::decode(const ZipEntry& entry, EntrySink& sink,
         }
         // The header's last byte repeats the CRC's high byte, or the time's when the CRC follows
         // the data in a descriptor and was not known when the header was written.
-        std::uint16_t localFlags = readUint16(header + signatureLength + localFlagsOffset);
-        std::uint8_t check = (localFlags & dataDescriptorFlag) != 0
-                                 ? static_cast<std::uint8_t>(
-                                       readUint16(header + signatureLength + localTimeOffset) >> 8)
+        std::uint8_t check = (local.flags & dataDescriptorFlag) != 0
+                                 ? static_cast<std::uint8_t>(local.modifiedTime >> 8)
                                  : static_cast<std::uint8_t>(entry.crc32 >> 24);
         if (plain[TraditionalCipher::headerLength - 1] != check) {
             return failure(DecodeStatus::wrongPassword, L"wrong password");

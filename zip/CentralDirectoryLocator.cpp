@@ -8,10 +8,6 @@ namespace KAV {
 
 namespace {
 
-constexpr std::size_t endRecordLength = signatureLength + endOfCentralDirectoryLength;
-constexpr std::size_t zip64EndLength = signatureLength + zip64EndOfCentralDirectoryLength;
-constexpr std::size_t zip64LocatorLength = signatureLength + zip64EndLocatorLength;
-
 EndOfCentralDirectory readEndRecord(ByteCursor fields) {
     EndOfCentralDirectory record{};
     record.diskNumber = fields.read<std::uint16_t>();
@@ -130,12 +126,12 @@ CentralDirectoryPlace CentralDirectoryLocator::tryEndRecord(std::uint64_t positi
 
 void CentralDirectoryLocator::readZip64Records(std::uint64_t position,
                                                CentralDirectoryPlace& place) {
-    if (position < zip64LocatorLength) {
+    if (position < zip64LocatorRecordLength) {
         return;
     }
-    std::uint64_t locatorPosition = position - zip64LocatorLength;
-    ByteCursor bytes = window.view(locatorPosition, zip64LocatorLength);
-    if (bytes.remaining() < zip64LocatorLength ||
+    std::uint64_t locatorPosition = position - zip64LocatorRecordLength;
+    ByteCursor bytes = window.view(locatorPosition, zip64LocatorRecordLength);
+    if (bytes.remaining() < zip64LocatorRecordLength ||
         bytes.read<std::uint32_t>() != zip64EndLocatorSignature) {
         return;
     }
@@ -147,15 +143,15 @@ void CentralDirectoryLocator::readZip64Records(std::uint64_t position,
         return;
     }
     // Where the locator says, or, in a prefixed archive, right before the locator.
-    std::uint64_t candidates[] = {locator.zip64EndOffset, locatorPosition >= zip64EndLength
-                                                              ? locatorPosition - zip64EndLength
+    std::uint64_t candidates[] = {locator.zip64EndOffset, locatorPosition >= zip64EndRecordLength
+                                                              ? locatorPosition - zip64EndRecordLength
                                                               : locator.zip64EndOffset};
     for (std::uint64_t candidate : candidates) {
         if (candidate >= locatorPosition) {
             continue;
         }
-        bytes = window.view(candidate, zip64EndLength);
-        if (bytes.remaining() < zip64EndLength ||
+        bytes = window.view(candidate, zip64EndRecordLength);
+        if (bytes.remaining() < zip64EndRecordLength ||
             bytes.read<std::uint32_t>() != zip64EndOfCentralDirectorySignature) {
             continue;
         }

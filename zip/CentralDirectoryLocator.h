@@ -4,6 +4,7 @@
 #pragma once
 
 #include "zip/ArchiveWindow.h"
+#include "zip/ZipRecords.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +39,7 @@ struct CentralDirectoryPlace {
 class CentralDirectoryLocator {
 public:
     // The longest stretch at the end of a file an end record and its comment can take.
-    static constexpr std::size_t searchLength = 22 + 0xFFFF;
+    static constexpr std::size_t searchLength = endRecordLength + largestCommentLength;
 
     CentralDirectoryLocator(ArchiveWindow& window, std::uint64_t fileLength)
         : window(window), fileLength(fileLength) {}

@@ -20,48 +20,9 @@ namespace {
 // How often the walk looks at its queue for WM_PARSER_QUIT, in milliseconds.
 constexpr DWORD queueCheckInterval = 5;
 
-constexpr std::size_t localHeaderRecordLength = signatureLength + localFileHeaderLength;
-constexpr std::size_t centralHeaderRecordLength = signatureLength + centralDirectoryHeaderLength;
-constexpr std::size_t zip64LocatorRecordLength = signatureLength + zip64EndLocatorLength;
 constexpr std::size_t zip64EndSizeLength = signatureLength + zip64EndSizeFieldLength;
 // The 16-bit count wraps past 65,535 in archives from old tools.
 constexpr std::uint64_t sixteenBitCounts = 0x10000;
-
-LocalFileHeader readLocalFileHeader(ByteCursor fields) {
-    LocalFileHeader header{};
-    header.versionNeeded = fields.read<std::uint16_t>();
-    header.flags = fields.read<std::uint16_t>();
-    header.compressionMethod = fields.read<std::uint16_t>();
-    header.modifiedTime = fields.read<std::uint16_t>();
-    header.modifiedDate = fields.read<std::uint16_t>();
-    header.crc32 = fields.read<std::uint32_t>();
-    header.compressedSize = fields.read<std::uint32_t>();
-    header.uncompressedSize = fields.read<std::uint32_t>();
-    header.fileNameLength = fields.read<std::uint16_t>();
-    header.extraFieldLength = fields.read<std::uint16_t>();
-    return header;
-}
-
-CentralDirectoryHeader readCentralDirectoryHeader(ByteCursor fields) {
-    CentralDirectoryHeader header{};
-    header.versionMadeBy = fields.read<std::uint16_t>();
-    header.versionNeeded = fields.read<std::uint16_t>();
-    header.flags = fields.read<std::uint16_t>();
-    header.compressionMethod = fields.read<std::uint16_t>();
-    header.modifiedTime = fields.read<std::uint16_t>();
-    header.modifiedDate = fields.read<std::uint16_t>();
-    header.crc32 = fields.read<std::uint32_t>();
-    header.compressedSize = fields.read<std::uint32_t>();
-    header.uncompressedSize = fields.read<std::uint32_t>();
-    header.fileNameLength = fields.read<std::uint16_t>();
-    header.extraFieldLength = fields.read<std::uint16_t>();
-    header.fileCommentLength = fields.read<std::uint16_t>();
-    header.diskNumberStart = fields.read<std::uint16_t>();
-    header.internalAttributes = fields.read<std::uint16_t>();
-    header.externalAttributes = fields.read<std::uint32_t>();
-    header.localHeaderOffset = fields.read<std::uint32_t>();
-    return header;
-}
 
 bool isRecordSignature(std::uint32_t word) {
     switch (word) {
@@ -75,11 +36,6 @@ bool isRecordSignature(std::uint32_t word) {
     default:
         return false;
     }
-}
-
-ByteCursor afterSignature(ByteCursor bytes) {
-    bytes.skip(signatureLength);
-    return bytes;
 }
 
 std::size_t descriptorLength(bool zip64Sizes) {
@@ -246,8 +202,7 @@ bool ZipFileParser::scanCentralHeader(std::uint64_t& position) {
         return false;
     }
     CentralDirectoryHeader header = readCentralDirectoryHeader(bytes);
-    std::uint64_t recordLength = centralHeaderRecordLength + header.fileNameLength +
-                                 header.extraFieldLength + header.fileCommentLength;
+    const std::uint64_t recordLength = centralRecordLength(header);
     bytes = window.view(position, recordLength);
     if (bytes.remaining() < recordLength) {
         return false;
@@ -498,9 +453,8 @@ bool ZipFileParser::skipRecord(std::uint32_t signature, std::uint64_t& position)
         if (bytes.remaining() < centralHeaderRecordLength) {
             return false;
         }
-        CentralDirectoryHeader header = readCentralDirectoryHeader(afterSignature(bytes));
-        length = centralHeaderRecordLength + header.fileNameLength + header.extraFieldLength +
-                 header.fileCommentLength;
+        bytes.skip(signatureLength);
+        length = centralRecordLength(readCentralDirectoryHeader(bytes));
         break;
     }
     case zip64EndOfCentralDirectorySignature: {

@@ -2,6 +2,9 @@
 // All fields are little-endian in the file.
 #pragma once
 
+#include "zip/ByteCursor.h"
+
+#include <cstddef>
 #include <cstdint>
 
 namespace KAV {
@@ -29,6 +32,12 @@ constexpr std::size_t zip64DataDescriptorLength = 20;
 // The ZIP64 end record's size field counts the bytes after itself.
 constexpr std::size_t zip64EndSizeFieldLength = 8;
 constexpr std::size_t largestCommentLength = 0xFFFF;
+// Whole records, their signatures included.
+constexpr std::size_t localHeaderRecordLength = signatureLength + localFileHeaderLength;
+constexpr std::size_t centralHeaderRecordLength = signatureLength + centralDirectoryHeaderLength;
+constexpr std::size_t endRecordLength = signatureLength + endOfCentralDirectoryLength;
+constexpr std::size_t zip64EndRecordLength = signatureLength + zip64EndOfCentralDirectoryLength;
+constexpr std::size_t zip64LocatorRecordLength = signatureLength + zip64EndLocatorLength;
 
 // A ZIP64 extra field holds the sizes whose 32-bit fields are all ones.
 constexpr std::uint16_t zip64ExtraFieldId = 0x0001;
@@ -114,5 +123,14 @@ struct Zip64EndOfCentralDirectory {
     std::uint64_t centralDirectorySize;
     std::uint64_t centralDirectoryOffset;
 };
+
+// The header's fields, from the bytes after its signature.
+LocalFileHeader readLocalFileHeader(ByteCursor fields);
+CentralDirectoryHeader readCentralDirectoryHeader(ByteCursor fields);
+// The whole record: its fixed part, name, extra field and comment.
+inline std::uint64_t centralRecordLength(const CentralDirectoryHeader& header) {
+    return centralHeaderRecordLength + header.fileNameLength + header.extraFieldLength +
+           header.fileCommentLength;
+}
 
 } // namespace KAV
