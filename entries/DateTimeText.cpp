@@ -1,5 +1,7 @@
 #include "entries/DateTimeText.h"
 
+#include "zip/DosDateTime.h"
+
 namespace KAV {
 
 namespace {
@@ -24,10 +26,11 @@ std::wstring DateTimeText::format(std::uint16_t dosDate, std::uint16_t dosTime) 
 const std::wstring& DateTimeText::dateText(std::uint16_t dosDate) {
     auto [place, added] = dates.try_emplace(dosDate);
     if (added) {
+        const DosFields fields = splitDosDateTime(dosDate, 0);
         SYSTEMTIME day{};
-        day.wYear = static_cast<WORD>(1980 + (dosDate >> 9));
-        day.wMonth = static_cast<WORD>((dosDate >> 5) & 0x0F);
-        day.wDay = static_cast<WORD>(dosDate & 0x1F);
+        day.wYear = static_cast<WORD>(fields.year);
+        day.wMonth = static_cast<WORD>(fields.month);
+        day.wDay = static_cast<WORD>(fields.day);
         wchar_t text[textCapacity];
         // The system refuses a month or day of 0 on its own; a month above 12 is checked here.
         const int length = day.wMonth >= 1 && day.wMonth <= 12
@@ -42,9 +45,10 @@ const std::wstring& DateTimeText::dateText(std::uint16_t dosDate) {
 const std::wstring& DateTimeText::timeText(std::uint16_t dosTime) {
     auto [place, added] = times.try_emplace(dosTime);
     if (added) {
+        const DosFields fields = splitDosDateTime(0, dosTime);
         SYSTEMTIME moment{};
-        moment.wHour = static_cast<WORD>(dosTime >> 11);
-        moment.wMinute = static_cast<WORD>((dosTime >> 5) & 0x3F);
+        moment.wHour = static_cast<WORD>(fields.hour);
+        moment.wMinute = static_cast<WORD>(fields.minute);
         wchar_t text[textCapacity];
         const int length = moment.wHour < 24 && moment.wMinute < 60
                                ? GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &moment,

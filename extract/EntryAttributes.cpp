@@ -1,6 +1,8 @@
 #include "extract/EntryAttributes.h"
 
+#include "extract/FileTimes.h"
 #include "foundation/Platform.h"
+#include "zip/DosDateTime.h"
 
 #include <ctime>
 
@@ -20,24 +22,12 @@ bool unixMode(const ZipEntry& entry, std::uint32_t& mode) {
     return (entry.versionMadeBy >> 8) == unixHost && mode != 0;
 }
 
-struct DosFields {
-    int year, month, day, hour, minute, second;
-};
-
-DosFields dosFields(std::uint16_t date, std::uint16_t time) {
-    return {1980 + (date >> 9), (date >> 5) & 0x0F, date & 0x1F,
-            time >> 11,         (time >> 5) & 0x3F, (time & 0x1F) * 2};
-}
-
 bool isRealDate(const DosFields& fields) {
     return fields.month >= 1 && fields.month <= 12 && fields.day >= 1 && fields.hour < 24 &&
            fields.minute < 60 && fields.second < 60;
 }
 
 #ifdef _WIN32
-constexpr std::int64_t fileTimeUnitsPerSecond = 10000000;
-constexpr std::int64_t fileTimeAt1970 = 116444736000000000;
-
 bool localToUtc(const DosFields& fields, std::int64_t& seconds) {
     SYSTEMTIME local{};
     local.wYear = static_cast<WORD>(fields.year);
@@ -52,19 +42,18 @@ bool localToUtc(const DosFields& fields, std::int64_t& seconds) {
         !SystemTimeToFileTime(&utc, &time)) {
         return false;
     }
-    std::int64_t units = static_cast<std::int64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
-    seconds = (units - fileTimeAt1970) / fileTimeUnitsPerSecond;
+    seconds = secondsOf(time);
     return true;
 }
 #else
 bool localToUtc(const DosFields& fields, std::int64_t& seconds) {
     std::tm local{};
-    local.tm_year = fields.year - 1900;
-    local.tm_mon = fields.month - 1;
-    local.tm_mday = fields.day;
-    local.tm_hour = fields.hour;
-    local.tm_min = fields.minute;
-    local.tm_sec = fields.second;
+    local.tm_year = static_cast<int>(fields.year) - 1900;
+    local.tm_mon = static_cast<int>(fields.month) - 1;
+    local.tm_mday = static_cast<int>(fields.day);
+    local.tm_hour = static_cast<int>(fields.hour);
+    local.tm_min = static_cast<int>(fields.minute);
+    local.tm_sec = static_cast<int>(fields.second);
     local.tm_isdst = -1;
     std::time_t time = std::mktime(&local);
     if (time == static_cast<std::time_t>(-1)) {
@@ -82,7 +71,7 @@ bool entryModifiedTime(const ZipEntry& entry, std::int64_t& seconds) {
         seconds = entry.utcModifiedTime;
         return true;
     }
-    DosFields fields = dosFields(entry.dosDate, entry.dosTime);
+    const DosFields fields = splitDosDateTime(entry.dosDate, entry.dosTime);
     return isRealDate(fields) && localToUtc(fields, seconds);
 }
 

@@ -20,6 +20,11 @@ FILETIME fileTimeOf(std::int64_t seconds) {
     auto units = static_cast<std::uint64_t>((seconds - firstSecond) * unitsPerSecond);
     return FILETIME{static_cast<DWORD>(units), static_cast<DWORD>(units >> 32)};
 }
+
+std::int64_t secondsOf(const FILETIME& time) {
+    const auto units = static_cast<std::int64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
+    return units / unitsPerSecond + firstSecond;
+}
 #endif
 
 } // namespace KAV

@@ -12,8 +12,9 @@ namespace KAV {
 bool isSettableTime(std::int64_t seconds);
 
 #ifdef _WIN32
-// The FILETIME of a settable time.
+// The FILETIME of a settable time, and the seconds of a FILETIME.
 FILETIME fileTimeOf(std::int64_t seconds);
+std::int64_t secondsOf(const FILETIME& time);
 #endif
 
 } // namespace KAV

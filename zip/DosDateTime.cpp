@@ -4,25 +4,17 @@ namespace KAV {
 
 namespace {
 
-struct DosFields {
-    unsigned year;
-    unsigned month;
-    unsigned day;
-    unsigned hour;
-    unsigned minute;
-};
-
-DosFields splitDosDateTime(std::uint16_t date, std::uint16_t time) {
-    return {(date >> 9) + 1980u, (date >> 5) & 15u, date & 31u, (time >> 11) & 31u,
-            (time >> 5) & 63u};
-}
-
 // The last decimal digit of `value`.
 wchar_t decimalDigit(unsigned value) {
     return static_cast<wchar_t>(L'0' + value % 10);
 }
 
 } // namespace
+
+DosFields splitDosDateTime(std::uint16_t date, std::uint16_t time) {
+    return {(date >> 9) + 1980u, (date >> 5) & 15u, date & 31u,
+            (time >> 11) & 31u,  (time >> 5) & 63u, (time & 31u) * 2};
+}
 
 void writeDosDateText(wchar_t (&text)[dosDateTextSize], std::uint16_t date, std::uint16_t time) {
     DosFields fields = splitDosDateTime(date, time);

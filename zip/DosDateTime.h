@@ -6,6 +6,19 @@
 
 namespace KAV {
 
+// The fields of a DOS date and time as written, unchecked: a month or day of 0, or a minute of
+// 63, stay as they are. Seconds are stored halved.
+struct DosFields {
+    unsigned year;
+    unsigned month;
+    unsigned day;
+    unsigned hour;
+    unsigned minute;
+    unsigned second;
+};
+
+DosFields splitDosDateTime(std::uint16_t date, std::uint16_t time);
+
 // Room for the longest date text and its terminator.
 constexpr std::size_t dosDateTextSize = 17;
 
