@@ -46,10 +46,6 @@ void writeLine(const std::wstring& line) {
     KAV::StandardOutput::write((printable(line) + L"\n").c_str());
 }
 
-void reportError(const std::wstring& path, const std::wstring& reason) {
-    KAV::StandardOutput::writeError((L"zipscan: " + path + L": " + reason + L"\n").c_str());
-}
-
 // 12345 as "12,345".
 std::wstring grouped(std::uint64_t number) {
     std::wstring digits = std::to_wstring(number);
@@ -194,6 +190,18 @@ void printSummary(const Command& command, const KAV::ExtractionSummary& summary)
 
 } // namespace
 
+void reportError(const std::wstring& path, const std::wstring& reason) {
+    KAV::StandardOutput::writeError((L"zipscan: " + path + L": " + reason + L"\n").c_str());
+}
+
+int printUsage() {
+    std::fputs("usage: zipscan ARCHIVE\n"
+               "       zipscan -t [--password-file FILE] ARCHIVE\n"
+               "       zipscan -x [-o] [--password-file FILE] ARCHIVE DIR [NAME...]\n",
+               stderr);
+    return exitUsage;
+}
+
 bool isEntryCommand(const std::vector<std::wstring>& arguments) {
     return !arguments.empty() && (arguments[0] == L"-t" || arguments[0] == L"-x");
 }
@@ -201,10 +209,7 @@ bool isEntryCommand(const std::vector<std::wstring>& arguments) {
 int runEntryCommand(const std::vector<std::wstring>& arguments) {
     Command command;
     if (!parse(arguments, command)) {
-        std::fputs("usage: zipscan -t [--password-file FILE] ARCHIVE\n"
-                   "       zipscan -x [-o] [--password-file FILE] ARCHIVE DIR [NAME...]\n",
-                   stderr);
-        return exitUsage;
+        return printUsage();
     }
     auto parser = std::make_unique<KAV::CollectingParser>();
     try {

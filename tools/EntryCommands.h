@@ -12,6 +12,11 @@ constexpr int exitUsage = 2;
 constexpr int exitIncomplete = 3;
 constexpr int exitEntryFailed = 4;
 
+// "zipscan: PATH: REASON" on the standard error.
+void reportError(const std::wstring& path, const std::wstring& reason);
+// The usage of every verb on the standard error; answers exitUsage.
+int printUsage();
+
 // True when the arguments start with one of these verbs.
 bool isEntryCommand(const std::vector<std::wstring>& arguments);
 int runEntryCommand(const std::vector<std::wstring>& arguments);

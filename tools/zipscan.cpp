@@ -2,7 +2,6 @@
 // and tells an archive whose data ends before its directory does. The verbs -t and -x, which
 // read the entries' data, are in EntryCommands.
 #include "foundation/Platform.h"
-#include "foundation/StandardOutput.h"
 #include "foundation/StringConverter.h"
 #include "tools/EntryCommands.h"
 #include "zip/ZipFileParser.h"
@@ -17,7 +16,8 @@ namespace {
 
 using ZipScan::exitIncomplete;
 using ZipScan::exitLoadFailure;
-using ZipScan::exitUsage;
+using ZipScan::printUsage;
+using ZipScan::reportError;
 
 using ScanEnd = KAV::ZipFileParser::ScanEnd;
 
@@ -30,15 +30,6 @@ public:
 private:
     ScanEnd& outcome;
 };
-
-void reportError(const wchar_t* path, const wchar_t* reason) {
-    std::wstring message = L"zipscan: ";
-    message += path;
-    message += L": ";
-    message += reason;
-    message += L"\n";
-    KAV::StandardOutput::writeError(message.c_str());
-}
 
 int scan(const wchar_t* path) {
     ScanEnd outcome = ScanEnd::complete;
@@ -66,19 +57,11 @@ int scan(const wchar_t* path) {
     return 0;
 }
 
-int usage() {
-    std::fputs("usage: zipscan ARCHIVE\n"
-               "       zipscan -t [--password-file FILE] ARCHIVE\n"
-               "       zipscan -x [-o] [--password-file FILE] ARCHIVE DIR [NAME...]\n",
-               stderr);
-    return exitUsage;
-}
-
 int run(const std::vector<std::wstring>& arguments) {
     if (ZipScan::isEntryCommand(arguments)) {
         return ZipScan::runEntryCommand(arguments);
     }
-    return arguments.size() == 1 ? scan(arguments[0].c_str()) : usage();
+    return arguments.size() == 1 ? scan(arguments[0].c_str()) : printUsage();
 }
 
 } // namespace
@@ -93,7 +76,7 @@ int main(int argc, char** argv) {
     for (int index = 1; index < argc; ++index) {
         std::unique_ptr<wchar_t[]> argument(KAV::StringConverter().toWide(argv[index], -1, CP_UTF8));
         if (!argument) {
-            return usage();
+            return printUsage();
         }
         arguments.emplace_back(argument.get());
     }
