@@ -21,6 +21,8 @@ struct Run {
     std::atomic<double> started{0};
     double ended = 0;
     double longestProgressGap = 0;
+    DWORD mainThread = 0;
+    std::atomic<bool> failed{false};
 };
 
 Run run;
@@ -46,8 +48,15 @@ std::wstring textOf(HWND control) {
 // Answers the Extract dialog, then watches the progress window's text until it goes.
 DWORD WINAPI answerAndWatch(void*) {
     HWND dialog = nullptr;
-    while ((dialog = ownDialog(L"Extract")) == nullptr) {
+    const double asked = now();
+    while ((dialog = ownDialog(L"Extract")) == nullptr && now() - asked < 10000) {
         Sleep(1);
+    }
+    // Without the dialog the run cannot start: the main loop ends and the benchmark fails.
+    if (dialog == nullptr) {
+        run.failed = true;
+        PostThreadMessageW(run.mainThread, WM_QUIT, 0, 0);
+        return 1;
     }
     SendDlgItemMessageW(dialog, IDC_EXTRACT_TARGET, WM_SETTEXT, 0,
                         reinterpret_cast<LPARAM>(run.target.c_str()));
@@ -82,6 +91,7 @@ int wmain(int argc, wchar_t** argv) {
         ViewerBench::BenchViewer bench;
         KAV::VedUzoDizuVurere& viewer = bench.viewer();
         run.target = argv[2];
+        run.mainThread = GetCurrentThreadId();
         viewer.openFile(argv[1]);
         MSG message;
         while (!bench.summaryShown() && GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -106,6 +116,10 @@ int wmain(int argc, wchar_t** argv) {
         ticker.stop();
         WaitForSingleObject(answerer, INFINITE);
         CloseHandle(answerer);
+        if (run.failed) {
+            std::fputs("viewer-extract-bench: the Extract dialog never showed\n", stderr);
+            return 1;
+        }
         report("extract_ms", run.ended - run.started);
         report("longest_progress_gap_ms", run.longestProgressGap);
         report("longest_posted_delay_ms", longestTick);

@@ -8,7 +8,6 @@ namespace {
 
 constexpr std::uint16_t versionMadeBy = 0x031E;
 constexpr std::uint16_t versionNeeded = 20;
-constexpr std::uint16_t storedMethod = 0;
 constexpr std::uint32_t descriptorCrc = 0x11223344;
 
 std::uint16_t storedLength(const std::optional<std::uint16_t>& given, const std::string& text) {
@@ -40,7 +39,7 @@ ZipArchiveBuilder& ZipArchiveBuilder::local(const LocalRecord& record) {
     put32(KAV::localFileHeaderSignature);
     put16(versionNeeded);
     put16(record.flags);
-    put16(storedMethod);
+    put16(KAV::storedMethod);
     put16(sampleTime);
     put16(sampleDate);
     put32(0);

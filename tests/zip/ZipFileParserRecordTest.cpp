@@ -15,8 +15,8 @@ using ZipTesting::littleEndian;
 using ZipTesting::ScanRun;
 using ZipTesting::ZipArchiveBuilder;
 
-constexpr std::uint16_t deflated = 8;
-constexpr std::uint16_t aesMethod = 99;
+using KAV::aesMethod;
+using KAV::deflateMethod;
 constexpr std::uint32_t unixFileAttributes = 0644u << 16;
 // 2021-03-04 05:06:08 UTC, in seconds since 1970 and as a FILETIME.
 constexpr std::int64_t utcTime = 1614834368;
@@ -47,7 +47,7 @@ const KAV::ZipEntry& onlyRecord(const ScanRun& run) {
 
 TEST(ZipFileParserRecord, HoldsEveryFieldOfTheCentralHeader) {
     CentralRecord record{"docs/a.txt", KAV::utf8NameFlag, 1000, 400, 0x3A61, 0x4C21};
-    record.method = deflated;
+    record.method = deflateMethod;
     record.crc32 = 0xCAFEF00D;
     record.externalAttributes = unixFileAttributes;
     ScanRun run(ZipArchiveBuilder().local({"x"}).entries({{"first"}, record}).bytes());
@@ -58,7 +58,7 @@ TEST(ZipFileParserRecord, HoldsEveryFieldOfTheCentralHeader) {
     EXPECT_EQ(recorded.nameBytes, "docs/a.txt");
     EXPECT_EQ(entry.versionMadeBy, 0x031E);
     EXPECT_EQ(entry.flags, KAV::utf8NameFlag);
-    EXPECT_EQ(entry.method, deflated);
+    EXPECT_EQ(entry.method, deflateMethod);
     EXPECT_EQ(entry.dosDate, 0x3A61);
     EXPECT_EQ(entry.dosTime, 0x4C21);
     EXPECT_EQ(entry.crc32, 0xCAFEF00Du);
@@ -98,11 +98,11 @@ TEST(ZipFileParserRecord, Zip64FieldGivesTheLocalHeaderOffset) {
 TEST(ZipFileParserRecord, AesFieldGivesStrengthAndMethod) {
     CentralRecord record{"secret", KAV::encryptedFlag};
     record.method = aesMethod;
-    record.extra = aesField(3, deflated);
+    record.extra = aesField(3, deflateMethod);
     ScanRun run(ZipArchiveBuilder().local({"secret"}).central(record).end().bytes());
     ASSERT_TRUE(run.runToEnd());
     EXPECT_EQ(onlyRecord(run).aesStrength, KAV::AesStrength::aes256);
-    EXPECT_EQ(onlyRecord(run).aesMethod, deflated);
+    EXPECT_EQ(onlyRecord(run).aesMethod, deflateMethod);
     EXPECT_EQ(onlyRecord(run).method, aesMethod);
 }
 
