@@ -256,10 +256,7 @@ TEST(ViewerProcess, ArrowKeysMoveInTheListRightAfterAStartAndAfterAnotherWindow)
     ASSERT_NE(popup, nullptr);
     SendMessageW(popup, WM_CLOSE, 0, 0);
     // The window manager gives the main window back its activation in its own time.
-    const DWORD closed = GetTickCount();
-    while (GetForegroundWindow() != viewer.window && GetTickCount() - closed < startTimeout) {
-        Sleep(5);
-    }
+    ViewerProbe::waitFor(startTimeout, [&] { return GetForegroundWindow() == viewer.window; });
     ASSERT_TRUE(ViewerProbe::answers(viewer.window));
     press(viewer, "Down");
     EXPECT_TRUE(waitUntil([&] { return ViewerProbe::focusedRow(list) == 2; }));
@@ -338,10 +335,7 @@ TEST(ViewerProcess, AnswersFileOpenAtOnceWhileALargeListingArrives) {
     Viewer viewer(L"\"" + large.path() + L"\"");
     ASSERT_NE(viewer.window, nullptr);
     HWND statusBar = ViewerProbe::findChild(viewer.window, STATUSCLASSNAMEW);
-    const DWORD started = GetTickCount();
-    while (ViewerProbe::rowCount(viewer.window) == 0 && GetTickCount() - started < listingTimeout) {
-        Sleep(1);
-    }
+    ViewerProbe::waitFor(listingTimeout, [&] { return ViewerProbe::rowCount(viewer.window) > 0; });
     // The window answers once it has drawn its first rows, which costs Wine some 100 ms by
     // itself; the rows that keep coming after that must not hold a person up.
     DWORD_PTR answer = 0;
@@ -365,16 +359,10 @@ TEST(ViewerProcess, AnswersFileOpenAtOnceWhileALargeListingArrives) {
     const std::wstring small = fixture(L"7z-deflate.zip");
     SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(small.c_str()));
     PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-    const DWORD closing = GetTickCount();
-    while (IsWindow(dialog) && GetTickCount() - closing < listingTimeout) {
-        Sleep(1);
-    }
+    ViewerProbe::waitFor(listingTimeout, [&] { return !IsWindow(dialog); });
     // Once the dialog has gone, the status bar names the archive chosen in it.
-    const DWORD closed = GetTickCount();
-    while (ViewerProbe::statusPart(statusBar, pathPart) != small &&
-           GetTickCount() - closed < listingTimeout) {
-        Sleep(1);
-    }
+    ViewerProbe::waitFor(listingTimeout,
+                         [&] { return ViewerProbe::statusPart(statusBar, pathPart) == small; });
     EXPECT_EQ(ViewerProbe::statusPart(statusBar, pathPart), small);
     EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout),
               L"5 files, 2 folders, 2.4 KB");
