@@ -31,9 +31,6 @@ constexpr int targetBox = 1010;
 constexpr int browseButton = 1011;
 constexpr int showFilesBox = 1012;
 constexpr int passwordBox = 1031;
-// The folder picker's file-name combo box and edit box.
-constexpr int fileNameCombo = 0x47C;
-constexpr int fileNameEdit = 0x480;
 const char fixturePassword[] = "fixture-password";
 
 std::wstring fixture(const wchar_t* name) {
@@ -341,11 +338,7 @@ TEST(ViewerExtract, BrowsePicksTheTargetFolder) {
         picker = findDialog(viewer.id(), nullptr);
         return picker != nullptr && picker != dialog;
     }));
-    HWND name = GetDlgItem(GetDlgItem(picker, fileNameCombo), 1001);
-    name = name != nullptr
-               ? name
-               : FindWindowExW(GetDlgItem(picker, fileNameCombo), nullptr, L"Edit", nullptr);
-    name = name != nullptr ? name : GetDlgItem(picker, fileNameEdit);
+    HWND name = ViewerProbe::fileNameBox(picker);
     ASSERT_NE(name, nullptr);
     setText(name, picked);
     // The picker's OK button reads "&Open" under Wine; it is found by its id.
@@ -610,20 +603,14 @@ namespace {
 
 const wchar_t runFolderPrefix[] = L"VedUzoDizuVurere-run-";
 
-std::wstring temporaryFolder() {
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    return folder;
-}
-
 // The run folders under %TEMP%.
 std::vector<std::wstring> runFolders() {
     std::vector<std::wstring> found;
     WIN32_FIND_DATAW entry{};
-    HANDLE search = FindFirstFileW((temporaryFolder() + runFolderPrefix + L"*").c_str(), &entry);
+    HANDLE search = FindFirstFileW((ViewerProbe::temporaryFolder() + runFolderPrefix + L"*").c_str(), &entry);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            found.push_back(temporaryFolder() + entry.cFileName);
+            found.push_back(ViewerProbe::temporaryFolder() + entry.cFileName);
         } while (FindNextFileW(search, &entry));
         FindClose(search);
     }
@@ -786,8 +773,8 @@ TEST(ViewerOpenEntry, ATypeNoProgramOpensIsOfferedForExtraction) {
 
 // A run folder whose lock nobody holds is removed at start; one held by a running program stays.
 TEST(ViewerOpenEntry, FoldersOfEndedRunsAreRemovedAtStart) {
-    const std::wstring stale = temporaryFolder() + runFolderPrefix + L"1-1";
-    const std::wstring held = temporaryFolder() + runFolderPrefix + L"2-2";
+    const std::wstring stale = ViewerProbe::temporaryFolder() + runFolderPrefix + L"1-1";
+    const std::wstring held = ViewerProbe::temporaryFolder() + runFolderPrefix + L"2-2";
     for (const auto& folder : {stale, held}) {
         CreateDirectoryW(folder.c_str(), nullptr);
         CreateDirectoryW((folder + L"\\1").c_str(), nullptr);

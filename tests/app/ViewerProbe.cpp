@@ -16,6 +16,9 @@ constexpr int summaryPart = 1;
 constexpr DWORD pingInterval = 5;
 // A window that takes longer than this is taken for hung (or gone).
 constexpr UINT answerTimeout = 10000;
+// The Open dialog's file-name combo box and its older edit box.
+constexpr int fileNameCombo = 0x47C;
+constexpr int fileNameEdit = 0x480;
 
 struct WindowSearch {
     DWORD processId;
@@ -32,6 +35,17 @@ BOOL CALLBACK matchWindow(HWND window, LPARAM parameter) {
     }
     search->found = window;
     return FALSE;
+}
+
+BOOL CALLBACK matchFileNameBox(HWND window, LPARAM found) {
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    const bool inCombo = GetDlgCtrlID(GetParent(window)) == fileNameCombo;
+    if (lstrcmpiW(name, L"Edit") == 0 && (inCombo || GetDlgCtrlID(window) == fileNameEdit)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
 }
 
 template <class Probe>
@@ -284,6 +298,18 @@ void clickHeader(HWND list, int column) {
     const LPARAM point = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
     SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, point);
     SendMessageW(header, WM_LBUTTONUP, 0, point);
+}
+
+HWND fileNameBox(HWND dialog) {
+    HWND found = nullptr;
+    EnumChildWindows(dialog, matchFileNameBox, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::wstring temporaryFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    return folder;
 }
 
 int rowCount(HWND viewer) {

@@ -52,6 +52,10 @@ bool runUnixCommand(const std::string& command, DWORD timeout);
 // Runs xdotool on the display with the arguments (as one command line) and waits for it: real
 // keys and clicks, which go to the window that is active. False when it failed.
 bool xdotool(const std::string& arguments);
+// The edit box of an Open dialog where a person types the file name, or null.
+HWND fileNameBox(HWND dialog);
+// The user's temporary folder, with its trailing backslash.
+std::wstring temporaryFolder();
 // The folder of the running program, where the programs it starts are built.
 std::wstring programFolder();
 // Moves the pointer to the point of the window's client area and clicks the button there,

@@ -36,9 +36,6 @@ const LargeArchive largeArchives[] = {
     {L"kav-2500mb.zip", 20, 125000000, L"20 files, 0 folders, 2.3 GB"},
     {L"kav-6gb-zip64.zip", 30, 200000000, L"30 files, 0 folders, 5.6 GB"},
 };
-// Controls of the system Open dialog: the file-name combo box and its older edit box.
-constexpr int fileNameCombo = 0x47C;
-constexpr int fileNameEdit = 0x480;
 constexpr int summaryPart = 1;
 constexpr int pathPart = 0;
 // How soon a person's command must show its answer, however many rows are still arriving.
@@ -46,12 +43,6 @@ constexpr double answerMilliseconds = 150;
 
 std::wstring fixture(const wchar_t* name) {
     return std::wstring(KAV_FIXTURES_FOLDER) + L"\\" + name;
-}
-
-std::wstring temporaryFolder() {
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    return folder;
 }
 
 double now() {
@@ -66,7 +57,7 @@ double now() {
 class TemporaryArchive {
 public:
     TemporaryArchive(const wchar_t* name, const std::vector<ZipTesting::CentralRecord>& records)
-        : location(temporaryFolder() + name) {
+        : location(ViewerProbe::temporaryFolder() + name) {
         ZipTesting::ZipArchiveBuilder builder;
         builder.entries(records);
         FILE* out = _wfopen(location.c_str(), L"wb");
@@ -101,17 +92,6 @@ std::vector<ZipTesting::CentralRecord> longNamedEntries(int count) {
     return records;
 }
 
-BOOL CALLBACK matchFileNameBox(HWND window, LPARAM found) {
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    const bool inCombo = GetDlgCtrlID(GetParent(window)) == fileNameCombo;
-    if (lstrcmpiW(name, L"Edit") == 0 && (inCombo || GetDlgCtrlID(window) == fileNameEdit)) {
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // The process's dialog window from the moment it exists, before it is shown; null after
 // `timeout` milliseconds.
 HWND waitForDialogMade(DWORD processId, DWORD timeout) {
@@ -122,13 +102,6 @@ HWND waitForDialogMade(DWORD processId, DWORD timeout) {
         found = ViewerProbe::findProcessWindow(processId, isDialog);
         Sleep(found == nullptr ? 1 : 0);
     }
-    return found;
-}
-
-// The edit box of the Open dialog where a person types the file name.
-HWND fileNameBox(HWND dialog) {
-    HWND found = nullptr;
-    EnumChildWindows(dialog, matchFileNameBox, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
@@ -146,7 +119,7 @@ TEST(ViewerProcess, ShowsAWindowTitledAfterTheProgramAndExitsWithOne) {
 }
 
 TEST(ViewerProcess, OpensTheArchiveNamedOnItsCommandLine) {
-    const std::wstring folder = temporaryFolder() + L"kav viewer test";
+    const std::wstring folder = ViewerProbe::temporaryFolder() + L"kav viewer test";
     CreateDirectoryW(folder.c_str(), nullptr);
     const std::wstring archive = folder + L"\\an archive.zip";
     ASSERT_TRUE(CopyFileW(fixture(L"infozip-folders.zip").c_str(), archive.c_str(), FALSE));
@@ -192,7 +165,7 @@ TEST(ViewerProcess, OpensAnArchiveThroughFileOpen) {
     HWND dialog = ViewerProbe::waitForProcessWindow(viewer.process.dwProcessId, L"#32770", nullptr,
                                                     startTimeout);
     ASSERT_NE(dialog, nullptr);
-    HWND name = fileNameBox(dialog);
+    HWND name = ViewerProbe::fileNameBox(dialog);
     ASSERT_NE(name, nullptr);
     const std::wstring archive = fixture(L"7z-deflate.zip");
     SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(archive.c_str()));
@@ -354,7 +327,7 @@ TEST(ViewerProcess, AnswersFileOpenAtOnceWhileALargeListingArrives) {
         << "the listing ended before the dialog showed";
     EXPECT_EQ(ViewerProbe::windowText(dialog), L"Open");
 
-    HWND name = fileNameBox(dialog);
+    HWND name = ViewerProbe::fileNameBox(dialog);
     ASSERT_NE(name, nullptr);
     const std::wstring small = fixture(L"7z-deflate.zip");
     SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(small.c_str()));
@@ -422,7 +395,7 @@ bool writeLargeArchive(const std::wstring& path, const LargeArchive& layout) {
 
 TEST(ViewerProcess, ListsArchivesOfGigabytes) {
     for (const LargeArchive& layout : largeArchives) {
-        const std::wstring archive = temporaryFolder() + layout.name;
+        const std::wstring archive = ViewerProbe::temporaryFolder() + layout.name;
         ASSERT_TRUE(writeLargeArchive(archive, layout));
         {
             Viewer viewer(L"\"" + archive + L"\"");
@@ -453,7 +426,7 @@ TEST(ViewerProcess, ExitsPromptlyWhenClosedDuringAScan) {
     }
     ZipTesting::ZipArchiveBuilder builder;
     builder.entries(records);
-    const std::wstring archive = temporaryFolder() + L"kav-many-entries.zip";
+    const std::wstring archive = ViewerProbe::temporaryFolder() + L"kav-many-entries.zip";
     FILE* out = _wfopen(archive.c_str(), L"wb");
     ASSERT_NE(out, nullptr);
     std::fwrite(builder.bytes().data(), 1, builder.bytes().size(), out);
@@ -544,7 +517,7 @@ TEST(ViewerProcess, TypingTheFirstLettersOfANameMovesTheFocusToIt) {
 }
 
 TEST(ViewerProcess, F5ListsTheArchiveAgain) {
-    const std::wstring path = temporaryFolder() + L"kav-reloaded.zip";
+    const std::wstring path = ViewerProbe::temporaryFolder() + L"kav-reloaded.zip";
     ASSERT_TRUE(CopyFileW(fixture(L"infozip-folders.zip").c_str(), path.c_str(), FALSE));
     Viewer viewer(L"\"" + path + L"\"");
     ASSERT_NE(viewer.window, nullptr);
