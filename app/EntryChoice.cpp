@@ -1,5 +1,6 @@
 #include "app/EntryChoice.h"
 
+#include "app/FolderNames.h"
 #include "extract/CollectingParser.h"
 #include "zip/ZipLoadError.h"
 
@@ -10,10 +11,6 @@
 namespace KAV {
 
 namespace {
-
-bool isUnder(const std::wstring& name, const std::wstring& folder) {
-    return name.size() > folder.size() && name.compare(0, folder.size(), folder) == 0;
-}
 
 std::vector<ExtractionEntry> inDirectoryOrder(std::vector<const EntryRow*> rows) {
     std::sort(rows.begin(), rows.end(), [](const EntryRow* left, const EntryRow* right) {
@@ -47,7 +44,7 @@ std::vector<ExtractionEntry> allEntries(const EntryTable& table) {
 std::vector<ExtractionEntry> chosenEntries(const EntryTable& table) {
     // By place in the directory, which is each row's index among all of the table's rows.
     std::vector<char> taken(table.entryCount(), 0);
-    std::vector<std::wstring> folders;
+    FolderNames folders;
     const bool all = table.getSelectedCount() == 0;
     for (int position = 0; position < table.size(); ++position) {
         const EntryRow& row = table.row(position);
@@ -55,7 +52,7 @@ std::vector<ExtractionEntry> chosenEntries(const EntryTable& table) {
         if ((all || table.isSelected(position)) && place < taken.size()) {
             taken[place] = 1;
             if (!all && row.folder) {
-                folders.push_back(row.name);
+                folders.add(row.name);
             }
         }
     }
@@ -63,9 +60,7 @@ std::vector<ExtractionEntry> chosenEntries(const EntryTable& table) {
     for (int index = 0; index < table.entryCount(); ++index) {
         const EntryRow& row = table.entry(index);
         // A folder takes what is under it, whether the filter shows it or not.
-        if (taken[index] != 0 ||
-            std::any_of(folders.begin(), folders.end(),
-                        [&](const std::wstring& folder) { return isUnder(row.name, folder); })) {
+        if (taken[index] != 0 || (!folders.empty() && folders.holds(row.name))) {
             rows.push_back(&row);
         }
     }

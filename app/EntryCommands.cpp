@@ -4,6 +4,7 @@
 #include "app/EntryChoice.h"
 #include "app/EntryDragSource.h"
 #include "app/ExtractDialog.h"
+#include "app/FolderNames.h"
 #include "app/PasswordDialog.h"
 #include "app/ProgramName.h"
 #include "app/Resources.h"
@@ -17,6 +18,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace KAV {
 
@@ -44,19 +46,18 @@ bool runsCodeWhenOpened(const std::wstring& name) {
 // The names of the selected rows that no selected folder holds: those a drop target gets.
 std::vector<std::wstring> outermostSelected(const EntryTable& table) {
     std::vector<std::wstring> selected;
+    FolderNames folders;
     for (int position = 0; position < table.size(); ++position) {
         if (table.isSelected(position)) {
             selected.push_back(table.row(position).name);
+            if (table.row(position).folder) {
+                folders.add(selected.back());
+            }
         }
     }
     std::vector<std::wstring> outermost;
     for (const auto& name : selected) {
-        const bool inside =
-            std::any_of(selected.begin(), selected.end(), [&](const std::wstring& folder) {
-                return folder.size() < name.size() && folder.back() == L'/' &&
-                       name.compare(0, folder.size(), folder) == 0;
-            });
-        if (!inside) {
+        if (!folders.holds(name)) {
             outermost.push_back(name);
         }
     }
@@ -361,9 +362,10 @@ std::vector<std::wstring> EntryCommands::extractForDrop(const std::vector<Extrac
         showJobResult(dropped);
         return {};
     }
+    const std::unordered_set<std::wstring> topNames(tops.begin(), tops.end());
     std::vector<std::wstring> paths;
     for (const auto& [name, path] : dropped.getPaths()) {
-        if (std::find(tops.begin(), tops.end(), name) != tops.end()) {
+        if (topNames.count(name) != 0) {
             // A folder's path ends with the separator the folder entry's name had.
             std::wstring full = folder + L"\\" + path;
             while (!full.empty() && full.back() == L'\\') {
