@@ -10,7 +10,12 @@ bool putOnClipboard(HWND owner, const std::wstring& text) {
     if (memory == nullptr) {
         return false;
     }
-    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    void* locked = GlobalLock(memory);
+    if (locked == nullptr) {
+        GlobalFree(memory);
+        return false;
+    }
+    std::memcpy(locked, text.c_str(), bytes);
     GlobalUnlock(memory);
     if (!OpenClipboard(owner)) {
         GlobalFree(memory);

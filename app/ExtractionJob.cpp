@@ -1,6 +1,7 @@
 #include "app/ExtractionJob.h"
 
 #include "app/EntryChoice.h"
+#include "window/ThreadWait.h"
 
 #include <utility>
 
@@ -31,11 +32,7 @@ void ExtractionJob::wait() {
         return;
     }
     // The worker may be sending a question to this thread: it is answered, so the worker ends.
-    while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE) ==
-           WAIT_OBJECT_0 + 1) {
-        MSG message;
-        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
+    waitAnsweringSends(thread);
     CloseHandle(thread);
     thread = nullptr;
 }

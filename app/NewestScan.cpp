@@ -2,22 +2,9 @@
 
 #include "entries/EntryList.h"
 #include "entries/KavZipFileParser.h"
+#include "window/ThreadWait.h"
 
 namespace KAV {
-
-namespace {
-
-// Waits for the thread to end while answering the messages other threads send to this one, so
-// that a scan thread whose shell lookups send to this thread can run on to its end.
-void waitAnsweringSends(HANDLE thread) {
-    while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE) ==
-           WAIT_OBJECT_0 + 1) {
-        MSG message;
-        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-}
-
-} // namespace
 
 void NewestScan::start(KavZipFileParser& scanner) {
     threadId = scanner.getThreadId();

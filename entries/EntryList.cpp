@@ -240,6 +240,10 @@ std::wstring EntryList::selectedRowsText() const {
     constexpr int cellCapacity = 1024;
     wchar_t cell[cellCapacity];
     std::wstring text;
+    const auto addCell = [&](int column, const wchar_t* cellText) {
+        text += column == shown.front() ? L"" : L"\t";
+        text += cellText;
+    };
     for (int column : shown) {
         LVCOLUMNW title{};
         title.mask = LVCF_TEXT;
@@ -247,7 +251,7 @@ std::wstring EntryList::selectedRowsText() const {
         title.cchTextMax = cellCapacity;
         cell[0] = L'\0';
         SendMessageW(list, LVM_GETCOLUMNW, column, reinterpret_cast<LPARAM>(&title));
-        text += (column == shown.front() ? L"" : L"\t") + std::wstring(cell);
+        addCell(column, cell);
     }
     text += L"\r\n";
     for (int position = 0; position < shownCount; ++position) {
@@ -255,8 +259,13 @@ std::wstring EntryList::selectedRowsText() const {
             continue;
         }
         for (int column : shown) {
+            // A name may be longer than any cell buffer: it is copied whole.
+            if (column == EntryTable::nameColumn) {
+                addCell(column, table.row(position).name.c_str());
+                continue;
+            }
             table.cellText(position, column, cell, cellCapacity);
-            text += (column == shown.front() ? L"" : L"\t") + std::wstring(cell);
+            addCell(column, cell);
         }
         text += L"\r\n";
     }
@@ -274,7 +283,7 @@ void EntryList::itemChanged(Action& action) {
     }
     if ((change->uNewState & LVIS_FOCUSED) != 0 && change->iItem >= 0) {
         table.focus(change->iItem);
-    } else if ((changed & LVIS_FOCUSED) != 0 && table.focusedPosition() == change->iItem) {
+    } else if ((changed & LVIS_FOCUSED) != 0 && table.isFocused(change->iItem)) {
         table.focus(-1);
     }
 }

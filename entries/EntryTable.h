@@ -64,6 +64,10 @@ public:
     void focus(int position);
     // The focused row's place in the current order; -1 for none.
     int focusedPosition() const;
+    bool isFocused(int position) const {
+        return focusedRow >= 0 && position >= 0 && position < size() &&
+               visible()[position] == focusedRow;
+    }
     int getSelectedCount() const { return selectedCount; }
     bool isSelected(int position) const { return selected[visible()[position]] != 0; }
 
