@@ -26,7 +26,7 @@ std::wstring decoded(const std::string& bytes, UINT codePage, DWORD flags) {
 }
 
 std::wstring bytesText(std::uint64_t bytes) {
-    return groupedNumber(bytes) + (bytes == 1 ? L" byte" : L" bytes");
+    return counted(bytes, L"byte", L"bytes");
 }
 
 std::wstring line(const wchar_t* label, const std::wstring& value) {
@@ -81,9 +81,8 @@ std::wstring archiveProperties(const std::wstring& path, const EntryTable& table
                                 ? std::wstring(L"none")
                                 : bytesText(facts.prefixLength) + L" before the archive");
     text += line(L"ZIP64 records", facts.zip64 ? L"yes" : L"no");
-    text += line(L"Directory", state == ScanState::incomplete
-                                   ? L"incomplete: the archive ends before its directory"
-                                   : L"complete");
+    text +=
+        line(L"Directory", state == ScanState::incomplete ? incompleteArchiveText : L"complete");
     return text + L"Comment:\r\n" + commentText(facts.comment);
 }
 

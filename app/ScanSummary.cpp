@@ -4,13 +4,9 @@
 
 namespace KAV {
 
-namespace {
-
 std::wstring counted(std::uint64_t count, const wchar_t* one, const wchar_t* many) {
     return groupedNumber(count) + L" " + (count == 1 ? one : many);
 }
-
-} // namespace
 
 std::wstring groupedNumber(std::uint64_t number) {
     std::wstring digits = std::to_wstring(number);

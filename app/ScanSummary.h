@@ -12,6 +12,8 @@ constexpr const wchar_t* incompleteArchiveText =
 
 // "1,234 files, 56 folders, 1.2 GB", followed by "; " and the incomplete text when `incomplete`.
 std::wstring scanSummary(int files, int folders, std::uint64_t totalSize, bool incomplete);
+// The count, grouped, and the word for one or for many: "1 byte", "2,048 bytes".
+std::wstring counted(std::uint64_t count, const wchar_t* one, const wchar_t* many);
 // A whole number with a comma between each group of three digits.
 std::wstring groupedNumber(std::uint64_t number);
 // Bytes below 1024, else KB, MB, GB or TB (of 1024) with one decimal.
