@@ -40,35 +40,42 @@ const wchar_t* knownName(std::uint16_t method) {
     return nullptr;
 }
 
+// The method's own text, or null for a method shown by its number.
+const wchar_t* fixedText(std::uint16_t method, AesStrength aes) {
+    if (method != aesMethod) {
+        return knownName(method);
+    }
+    switch (aes) {
+    case AesStrength::aes128:
+        return L"AES-128";
+    case AesStrength::aes192:
+        return L"AES-192";
+    case AesStrength::aes256:
+        return L"AES-256";
+    default:
+        return L"AES";
+    }
+}
+
 } // namespace
 
 std::wstring methodText(std::uint16_t method, AesStrength aes) {
-    if (method == aesMethod) {
-        switch (aes) {
-        case AesStrength::aes128:
-            return L"AES-128";
-        case AesStrength::aes192:
-            return L"AES-192";
-        case AesStrength::aes256:
-            return L"AES-256";
-        default:
-            return L"AES";
-        }
-    }
-    const wchar_t* name = knownName(method);
-    return name != nullptr ? std::wstring(name)
+    const wchar_t* text = fixedText(method, aes);
+    return text != nullptr ? std::wstring(text)
                            : std::wstring(unknownPrefix) + L" " + std::to_wstring(method);
 }
 
 std::uint64_t methodRank(std::uint16_t method, AesStrength aes) {
-    const bool known = method == aesMethod || knownName(method) != nullptr;
-    const std::wstring text = known ? methodText(method, aes) : std::wstring(unknownPrefix);
+    // Ranked on every comparison while rows arrive sorted by method, so no text is built here.
+    const wchar_t* fixed = fixedText(method, aes);
+    const wchar_t* text = fixed != nullptr ? fixed : unknownPrefix;
     std::uint64_t place = 0;
-    while (place < sizeof alphabetical / sizeof alphabetical[0] && text != alphabetical[place]) {
+    while (place < sizeof alphabetical / sizeof alphabetical[0] &&
+           std::wcscmp(text, alphabetical[place]) != 0) {
         ++place;
     }
     // Unknown methods among themselves by number.
-    return place * 65536 + (known ? 0 : method);
+    return place * 65536 + (fixed != nullptr ? 0 : method);
 }
 
 } // namespace KAV
