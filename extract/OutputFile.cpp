@@ -45,18 +45,21 @@ bool OutputFile::commit(bool hasTime, std::int64_t seconds, bool readOnly) {
     }
     CloseHandle(handle);
     handle = INVALID_HANDLE_VALUE;
+    // The flag is set before the file takes its place, so that a failure leaves nothing behind.
+    if (readOnly && !SetFileAttributesW(writtenPath.c_str(), FILE_ATTRIBUTE_READONLY)) {
+        failure = lastSystemError();
+        DeleteFileW(writtenPath.c_str());
+        return false;
+    }
     if (writtenPath != finalPath) {
-        // A read-only file is not replaced by a rename; the flag goes first.
+        // A read-only file is not replaced by a rename; its flag goes first.
         SetFileAttributesW(finalPath.c_str(), FILE_ATTRIBUTE_NORMAL);
         if (!MoveFileExW(writtenPath.c_str(), finalPath.c_str(), MOVEFILE_REPLACE_EXISTING)) {
             failure = lastSystemError();
+            SetFileAttributesW(writtenPath.c_str(), FILE_ATTRIBUTE_NORMAL);
             DeleteFileW(writtenPath.c_str());
             return false;
         }
-    }
-    if (readOnly && !SetFileAttributesW(finalPath.c_str(), FILE_ATTRIBUTE_READONLY)) {
-        failure = lastSystemError();
-        return false;
     }
     return true;
 }
