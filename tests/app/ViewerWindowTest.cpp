@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace KAV::Test {
 namespace {
@@ -254,6 +255,42 @@ TEST_F(ViewerTest, MenusNameTheShortcutsOfTheirCommands) {
     EXPECT_EQ(menuText(menu, 102), L"Reload(&R)\tF5");
     EXPECT_EQ(menuText(menu, 120), L"Copy(&C)\tCtrl+C");
     EXPECT_EQ(menuText(menu, 121), L"Select All(&A)\tCtrl+A");
+}
+
+// The sizes of an icon group resource, as its directory lists them (256 is stored as 0).
+std::vector<int> iconGroupSizes(const wchar_t* name) {
+#pragma pack(push, 2)
+    struct GroupEntry {
+        BYTE width, height, colours, reserved;
+        WORD planes, bitCount;
+        DWORD bytes;
+        WORD id;
+    };
+#pragma pack(pop)
+    const HMODULE module = GetModuleHandleW(nullptr);
+    const HRSRC found = FindResourceW(module, name, RT_GROUP_ICON);
+    const auto* group = found == nullptr ? nullptr
+                                         : static_cast<const WORD*>(
+                                               LockResource(LoadResource(module, found)));
+    std::vector<int> sizes;
+    if (group == nullptr) {
+        return sizes;
+    }
+    const auto* entries = reinterpret_cast<const GroupEntry*>(group + 3);
+    for (WORD index = 0; index < group[2]; ++index) {
+        sizes.push_back(entries[index].width == 0 ? 256 : entries[index].width);
+    }
+    return sizes;
+}
+
+TEST_F(ViewerTest, TheWindowShowsTheProgramsOwnIconInEverySizeTheShellAsksFor) {
+    EXPECT_THAT(iconGroupSizes(L"VEDUZODIZUVURERE"), ::testing::ElementsAre(16, 24, 32, 48, 256));
+    const HICON own = LoadIconW(GetModuleHandleW(nullptr), L"VEDUZODIZUVURERE");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(viewer->getHwnd(), WM_GETICON, ICON_BIG, 0)),
+              own);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(viewer->getHwnd(), WM_GETICON, ICON_SMALL, 0)),
+              own);
 }
 
 TEST_F(ViewerTest, TheRowsMenuHasTheEntryCommandsGreyUntilEntriesCanBeTakenOut) {
