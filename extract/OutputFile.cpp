@@ -16,8 +16,8 @@ OutputFile::~OutputFile() {
     discard();
 }
 
-void OutputFile::fail() {
-    failure = lastSystemError();
+void OutputFile::fail(SystemErrorCode code) {
+    failure = systemErrorText(code);
     discard();
 }
 
@@ -27,12 +27,21 @@ bool OutputFile::isOpen() const {
     return handle != INVALID_HANDLE_VALUE;
 }
 
+// On a full disk Wine first writes what fits and answers success; the next call fails with the
+// reason, and a call that writes nothing is a full disk.
 bool OutputFile::write(const std::uint8_t* bytes, std::size_t length) {
-    DWORD written = 0;
-    if (!WriteFile(handle, bytes, static_cast<DWORD>(length), &written, nullptr) ||
-        written != length) {
-        fail();
-        return false;
+    while (length > 0) {
+        DWORD written = 0;
+        if (!WriteFile(handle, bytes, static_cast<DWORD>(length), &written, nullptr)) {
+            fail(GetLastError());
+            return false;
+        }
+        if (written == 0) {
+            fail(ERROR_DISK_FULL);
+            return false;
+        }
+        bytes += written;
+        length -= written;
     }
     return true;
 }
@@ -85,10 +94,7 @@ bool OutputFile::write(const std::uint8_t* bytes, std::size_t length) {
             continue;
         }
         if (written <= 0) {
-            if (written == 0) {
-                errno = ENOSPC;
-            }
-            fail();
+            fail(written == 0 ? ENOSPC : errno);
             return false;
         }
         bytes += written;
@@ -104,7 +110,7 @@ bool OutputFile::commit(bool hasTime, std::int64_t seconds, bool readOnly) {
         futimens(descriptor, times);
     }
     if (readOnly && fchmod(descriptor, 0444) != 0) {
-        fail();
+        fail(errno);
         return false;
     }
     // A write the disk could not keep shows at the close.

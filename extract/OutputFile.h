@@ -4,6 +4,7 @@
 #pragma once
 
 #include "extract/EntrySink.h"
+#include "extract/SystemError.h"
 #include "foundation/Platform.h"
 
 #include <cstdint>
@@ -34,7 +35,8 @@ public:
 private:
     friend class TargetFolder;
 
-    void fail();
+    // Keeps the reason of the call that failed and removes the file.
+    void fail(SystemErrorCode code);
 
     std::wstring failure;
 #ifdef _WIN32

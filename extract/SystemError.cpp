@@ -10,8 +10,7 @@
 namespace KAV {
 
 #ifdef _WIN32
-std::wstring lastSystemError() {
-    DWORD code = GetLastError();
+std::wstring systemErrorText(SystemErrorCode code) {
     wchar_t* text = nullptr;
     DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
                                       FORMAT_MESSAGE_ALLOCATE_BUFFER,
@@ -25,10 +24,18 @@ std::wstring lastSystemError() {
     }
     return message;
 }
-#else
+
 std::wstring lastSystemError() {
-    const char* text = std::strerror(errno);
+    return systemErrorText(GetLastError());
+}
+#else
+std::wstring systemErrorText(SystemErrorCode code) {
+    const char* text = std::strerror(code);
     return std::wstring(text, text + std::strlen(text));
+}
+
+std::wstring lastSystemError() {
+    return systemErrorText(errno);
 }
 #endif
 
