@@ -42,15 +42,15 @@ std::vector<ExtractionEntry> allEntries(const EntryTable& table) {
 }
 
 std::vector<ExtractionEntry> chosenEntries(const EntryTable& table) {
-    // By place in the directory, which is each row's index among all of the table's rows.
+    // By index among all of the table's rows, as entry() takes it: the rows are in the order the
+    // scan thread gave them, each batch sorted by name, not in the directory's.
     std::vector<char> taken(table.entryCount(), 0);
     FolderNames folders;
     const bool all = table.getSelectedCount() == 0;
     for (int position = 0; position < table.size(); ++position) {
         const EntryRow& row = table.row(position);
-        const auto place = static_cast<std::size_t>(row.directoryIndex);
-        if ((all || table.isSelected(position)) && place < taken.size()) {
-            taken[place] = 1;
+        if (all || table.isSelected(position)) {
+            taken[table.entryIndex(position)] = 1;
             if (!all && row.folder) {
                 folders.add(row.name);
             }

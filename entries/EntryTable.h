@@ -49,6 +49,8 @@ public:
     bool isFiltered() const { return !filterText.empty(); }
     // The row shown at `position`, 0 being the top.
     const EntryRow& row(int position) const { return rows[visible()[position]]; }
+    // The index, as entry() takes it, of the row shown at `position`.
+    int entryIndex(int position) const { return visible()[position]; }
     // Every row, shown or not, in the order the scan gave them.
     int entryCount() const { return static_cast<int>(rows.size()); }
     const EntryRow& entry(int index) const { return rows[index]; }

@@ -5,15 +5,23 @@
 #include "app/EntryChoice.h"
 #include "app/ExtractDialog.h"
 #include "app/Resources.h"
+#include "tests/app/ViewerProbe.h"
 
 #include <gmock/gmock.h>
 
 #include <commctrl.h>
 
+#include <cstdio>
+#include <set>
+
 namespace KAV::Test {
 namespace {
 
 using ::testing::ElementsAre;
+
+std::wstring extractFixture(const wchar_t* name) {
+    return fixture(L"..\\extract\\") + name;
+}
 
 std::vector<std::wstring> names(const std::vector<ExtractionEntry>& entries) {
     std::vector<std::wstring> listed;
@@ -33,6 +41,58 @@ void selectRow(VedUzoDizuVurere& viewer, const std::wstring& name) {
             SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
         }
     }
+}
+
+// The shuffled fixture's names in its directory's order: the folders from last to first, then
+// the files of the three folders interleaved.
+std::vector<std::wstring> shuffledDirectory() {
+    std::vector<std::wstring> names = {L"zeta/", L"keep/", L"alpha/"};
+    for (int number = 0; number < 30; ++number) {
+        for (const wchar_t* folder : {L"alpha/a", L"keep/k", L"zeta/z"}) {
+            wchar_t digits[3] = {};
+            std::swprintf(digits, 3, L"%02d", number);
+            names.push_back(folder + std::wstring(digits));
+        }
+    }
+    return names;
+}
+
+// Those of the names in the fixture's directory order.
+std::vector<std::wstring> inShuffledOrder(const std::set<std::wstring>& wanted) {
+    std::vector<std::wstring> ordered;
+    for (const std::wstring& name : shuffledDirectory()) {
+        if (wanted.count(name) != 0) {
+            ordered.push_back(name);
+        }
+    }
+    return ordered;
+}
+
+void selectPositions(VedUzoDizuVurere& viewer, const std::vector<int>& positions) {
+    const HWND list = viewer.getListView().getHwnd();
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED;
+    SendMessageW(list, LVM_SETITEMSTATE, -1, reinterpret_cast<LPARAM>(&item));
+    item.state = LVIS_SELECTED;
+    for (int position : positions) {
+        SendMessageW(list, LVM_SETITEMSTATE, position, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+// The names the list shows at the positions, and every name under those that are folders.
+std::set<std::wstring> shownNames(VedUzoDizuVurere& viewer, const std::vector<int>& positions) {
+    std::set<std::wstring> names;
+    for (int position : positions) {
+        names.insert(cell(viewer, position, 0));
+    }
+    for (const std::wstring& name : shuffledDirectory()) {
+        for (const std::wstring& picked : std::set<std::wstring>(names)) {
+            if (picked.back() == L'/' && name.rfind(picked, 0) == 0) {
+                names.insert(name);
+            }
+        }
+    }
+    return names;
 }
 
 bool isGrey(VedUzoDizuVurere& viewer, UINT command) {
@@ -105,6 +165,48 @@ TEST_F(ViewerTest, AFilterNarrowsWhatExtractTakesButNotWhatTestTakes) {
     pumpUntil([&] { return rowCount(*viewer) == 1; });
     EXPECT_THAT(names(chosenEntries(table)), ElementsAre(L"docs/sub/one.txt"));
     EXPECT_EQ(allEntries(table).size(), 7u);
+}
+
+// The rows are in the scan's batches sorted by name, the records in the directory's order: the
+// entries chosen are those of the rows the list shows selected, whatever the order shown.
+TEST_F(ViewerTest, ChosenEntriesAreTheRowsSelectedOrShownInEverySortOrder) {
+    viewer->openFile(extractFixture(L"shuffled.zip").c_str());
+    waitForSummary(*viewer);
+    ASSERT_EQ(rowCount(*viewer), 93);
+    const EntryTable& table = viewer->getEntryList().getTable();
+    const HWND list = viewer->getListView().getHwnd();
+    const std::vector<int> picked = {2, 3, 4, 5, 47, 90};
+    for (int column = 0; column < 8; ++column) {
+        for (int click = 0; click < 2; ++click) {
+            SCOPED_TRACE("column " + std::to_string(column) + ", click " + std::to_string(click));
+            ViewerProbe::clickHeader(list, column);
+            pumpUntil([&] { return table.getSortColumn() == column; });
+            selectPositions(*viewer, {});
+            EXPECT_EQ(names(chosenEntries(table)), shuffledDirectory());
+            selectPositions(*viewer, picked);
+            EXPECT_EQ(names(chosenEntries(table)), inShuffledOrder(shownNames(*viewer, picked)));
+        }
+    }
+    int folder = -1;
+    for (int position = 0; position < rowCount(*viewer); ++position) {
+        folder = cell(*viewer, position, 0) == L"keep/" ? position : folder;
+    }
+    ASSERT_GE(folder, 0);
+    selectPositions(*viewer, {folder, 1});
+    EXPECT_EQ(names(chosenEntries(table)), inShuffledOrder(shownNames(*viewer, {folder, 1})));
+    EXPECT_EQ(chosenEntries(table).size(), 31u + (cell(*viewer, 1, 0).rfind(L"keep/", 0) != 0));
+
+    selectPositions(*viewer, {});
+    SetWindowTextW(viewer->getFilterBox().getHwnd(), L"a1");
+    pumpUntil([&] { return rowCount(*viewer) == 10; });
+    std::set<std::wstring> shown;
+    for (int position = 0; position < 10; ++position) {
+        shown.insert(cell(*viewer, position, 0));
+    }
+    EXPECT_EQ(names(chosenEntries(table)), inShuffledOrder(shown));
+    EXPECT_EQ(*shown.begin(), L"alpha/a10");
+    selectPositions(*viewer, {3, 7});
+    EXPECT_EQ(names(chosenEntries(table)), inShuffledOrder(shownNames(*viewer, {3, 7})));
 }
 
 TEST(ExtractDialog, ProposesAFolderBesideTheArchiveNamedAfterIt) {

@@ -248,15 +248,21 @@ void extractTo(Viewer& viewer, const std::wstring& target) {
 }
 
 // unzip's extraction of the archive, as a tree.
+// With names, only the entries they match.
 std::map<std::wstring, std::string> unzipTree(const Scratch& scratch, const std::wstring& archive,
                                               const std::string& folder,
-                                              const std::string& options = "") {
+                                              const std::string& options = "",
+                                              const std::vector<std::wstring>& names = {}) {
     std::string unixArchive = narrow(archive.substr(2));
     for (auto& unit : unixArchive) {
         unit = unit == '\\' ? '/' : unit;
     }
+    std::string chosen;
+    for (const std::wstring& name : names) {
+        chosen += " '" + narrow(name) + "'";
+    }
     EXPECT_TRUE(runUnix("unzip -o -q " + options + " -d " + scratch.unixPath(folder) + " '" +
-                        unixArchive + "'"));
+                        unixArchive + "'" + chosen));
     std::wstring windowsFolder(folder.begin(), folder.end());
     return treeOf(scratch.path(windowsFolder));
 }
@@ -804,63 +810,220 @@ std::string screenPoint(POINT point) {
     return std::to_string(point.x) + " " + std::to_string(point.y);
 }
 
+// drop-target-probe in a process of its own, copying what is dropped on its window into
+// `folder`; ended at the last if it is still running.
+class DropTarget {
+public:
+    explicit DropTarget(const std::wstring& folder) : folder(folder) {
+        CreateDirectoryW(folder.c_str(), nullptr);
+        std::wstring line =
+            L"\"" + ViewerProbe::programFolder() + L"\\drop-target-probe.exe\" \"" + folder + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                           &startup, &probe)) {
+            window = waitForTitle(L"KAV drop target", startTimeout);
+        }
+    }
+    DropTarget(const DropTarget&) = delete;
+    DropTarget& operator=(const DropTarget&) = delete;
+    ~DropTarget() {
+        if (probe.hProcess == nullptr) {
+            return;
+        }
+        if (WaitForSingleObject(probe.hProcess, exitTimeout) != WAIT_OBJECT_0) {
+            TerminateProcess(probe.hProcess, 1);
+        }
+        CloseHandle(probe.hThread);
+        CloseHandle(probe.hProcess);
+    }
+
+    // Drags the selected rows by the row at `from` onto the window with the mouse, checking that
+    // nothing is extracted before the drop; true once the target has taken the drop.
+    bool dropFrom(HWND list, int from) const {
+        SendMessageW(list, LVM_ENSUREVISIBLE, from, FALSE);
+        POINT start = ViewerProbe::middle(ViewerProbe::cellRect(list, from, 0));
+        ClientToScreen(list, &start);
+        RECT area{};
+        GetClientRect(window, &area);
+        POINT to = ViewerProbe::middle(area);
+        ClientToScreen(window, &to);
+        if (!ViewerProbe::xdotool("mousemove " + screenPoint(start) +
+                                  " mousedown 1 mousemove_relative 10 10 sleep 0.2"
+                                  " mousemove_relative 10 10 sleep 0.2 mousemove " +
+                                  screenPoint(to) +
+                                  " sleep 0.3 mousemove_relative 5 5 sleep 0.3")) {
+            return false;
+        }
+        EXPECT_TRUE(runFolders().empty()) << "nothing is extracted before the drop";
+        return ViewerProbe::xdotool("mouseup 1") && waitFor(workTimeout, [&] {
+                   return GetFileAttributesW((folder + L"\\done").c_str()) !=
+                          INVALID_FILE_ATTRIBUTES;
+               });
+    }
+    // What was dropped, by its path below the folder.
+    std::map<std::wstring, std::string> dropped() const {
+        auto tree = treeOf(folder);
+        tree.erase(L"done");
+        return tree;
+    }
+
+    HWND window = nullptr;
+
+private:
+    std::wstring folder;
+    PROCESS_INFORMATION probe{};
+};
+
 // A file row and a folder row dragged onto a window of another process arrive there as the
 // file and the folder's tree; nothing is extracted before the drop asks for the files.
 TEST(ViewerDragOut, RowsDroppedOnAnotherProgramArriveAsFilesExtractedOnlyOnTheDrop) {
     Scratch scratch;
-    const std::wstring dropped = scratch.path(L"dropped");
-    CreateDirectoryW(dropped.c_str(), nullptr);
-    std::wstring line = L"\"" + ViewerProbe::programFolder() + L"\\drop-target-probe.exe\" \"" + dropped + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION probe{};
-    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &probe));
-    HWND target = waitForTitle(L"KAV drop target", startTimeout);
-    ASSERT_NE(target, nullptr);
+    DropTarget target(scratch.path(L"dropped"));
+    ASSERT_NE(target.window, nullptr);
+    Viewer viewer(fixture(L"7z-deflate.zip"));
+    ASSERT_TRUE(viewer.listed);
+    const HWND list = viewer.list();
+    const int file = rowNamed(viewer, L"a.txt");
+    const int folder = rowNamed(viewer, L"docs/sub/");
+    ASSERT_TRUE(
+        ViewerProbe::clickAt(list, ViewerProbe::middle(ViewerProbe::cellRect(list, file, 0))));
+    ASSERT_TRUE(ViewerProbe::clickAt(
+        list, ViewerProbe::middle(ViewerProbe::cellRect(list, folder, 0)), 1, "ctrl"));
+    ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+    ASSERT_TRUE(target.dropFrom(list, file));
+    const auto unzipped = unzipTree(scratch, fixture(L"7z-deflate.zip"), "unzip");
+    const std::map<std::wstring, std::string> expected = {
+        {L"a.txt", unzipped.at(L"a.txt")},
+        {L"sub/", ""},
+        {L"sub/one.txt", unzipped.at(L"docs/sub/one.txt")},
+    };
+    EXPECT_EQ(target.dropped(), expected);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Clicks the row of that name, scrolled into view first, holding the modifier if one is given.
+bool clickRow(const Viewer& viewer, const std::wstring& name, const char* modifier = nullptr) {
+    const int row = rowNamed(viewer, name);
+    if (row < 0) {
+        return false;
+    }
+    const HWND list = viewer.list();
+    SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
+    return ViewerProbe::clickAt(list, ViewerProbe::middle(ViewerProbe::cellRect(list, row, 0)), 1,
+                                modifier) &&
+           ViewerProbe::answers(viewer.window);
+}
+
+// The names of the rows the list shows selected, as unzip is given them: a folder row as the
+// pattern of everything under it.
+std::vector<std::wstring> selectedNames(const Viewer& viewer) {
+    std::vector<std::wstring> names;
+    for (int row : ViewerProbe::selectedRows(viewer.list())) {
+        names.push_back(ViewerProbe::cellText(viewer.list(), row, 0));
+        if (names.back().back() == L'/') {
+            names.back() += L"*";
+        }
+    }
+    return names;
+}
+
+std::vector<std::wstring> shownNames(const Viewer& viewer) {
+    std::vector<std::wstring> names;
+    for (int row = 0; row < ViewerProbe::rowCount(viewer.window); ++row) {
+        names.push_back(ViewerProbe::cellText(viewer.list(), row, 0));
+    }
+    return names;
+}
+
+// The shuffled archive's directory order is nowhere the order by name: each way of choosing
+// rows writes what unzip writes of the names those rows show.
+TEST(ViewerExtract, WritesTheRowsChosenWhateverTheDirectoryOrder) {
+    const std::wstring archive = extractFixture(L"shuffled.zip");
+    Scratch scratch;
+    Viewer viewer(archive);
+    ASSERT_TRUE(viewer.listed);
+    ASSERT_EQ(ViewerProbe::rowCount(viewer.window), 93);
+    int round = 0;
+    const auto expectWritten = [&](const std::vector<std::wstring>& names) {
+        const std::wstring folder = L"out-" + std::to_wstring(++round);
+        extractTo(viewer, scratch.path(folder));
+        ASSERT_TRUE(viewer.workDone());
+        HWND box = findDialog(viewer.id(), nullptr);
+        EXPECT_EQ(box, nullptr) << narrow(dialogText(box));
+        EXPECT_EQ(treeOf(scratch.path(folder)),
+                  unzipTree(scratch, archive, "unzip-" + narrow(folder), "", names));
+    };
     {
-        Viewer viewer(fixture(L"7z-deflate.zip"));
-        ASSERT_TRUE(viewer.listed);
-        const HWND list = viewer.list();
-        const int file = rowNamed(viewer, L"a.txt");
-        const int folder = rowNamed(viewer, L"docs/sub/");
+        SCOPED_TRACE("the filter, nothing selected");
+        ASSERT_TRUE(viewer.activate());
+        ASSERT_TRUE(press("ctrl+f"));
+        ASSERT_TRUE(type("keep/"));
         ASSERT_TRUE(
-            ViewerProbe::clickAt(list, ViewerProbe::middle(ViewerProbe::cellRect(list, file, 0))));
-        ASSERT_TRUE(ViewerProbe::clickAt(
-            list, ViewerProbe::middle(ViewerProbe::cellRect(list, folder, 0)), 1, "ctrl"));
-        ASSERT_TRUE(ViewerProbe::answers(viewer.window));
-        POINT from = ViewerProbe::middle(ViewerProbe::cellRect(list, file, 0));
-        ClientToScreen(list, &from);
-        RECT area{};
-        GetClientRect(target, &area);
-        POINT to = ViewerProbe::middle(area);
-        ClientToScreen(target, &to);
-        ASSERT_TRUE(ViewerProbe::xdotool("mousemove " + screenPoint(from) +
-                                         " mousedown 1 mousemove_relative 10 10 sleep 0.2"
-                                         " mousemove_relative 10 10 sleep 0.2 mousemove " +
-                                         screenPoint(to) +
-                                         " sleep 0.3 mousemove_relative 5 5 sleep 0.3"));
-        EXPECT_TRUE(runFolders().empty()) << "nothing is extracted before the drop";
-        ASSERT_TRUE(ViewerProbe::xdotool("mouseup 1"));
-        EXPECT_TRUE(waitFor(workTimeout, [&] {
-            return GetFileAttributesW((dropped + L"\\done").c_str()) != INVALID_FILE_ATTRIBUTES;
-        }));
-        const auto unzipped = unzipTree(scratch, fixture(L"7z-deflate.zip"), "unzip");
-        auto got = treeOf(dropped);
-        got.erase(L"done");
-        const std::map<std::wstring, std::string> expected = {
-            {L"a.txt", unzipped.at(L"a.txt")},
-            {L"sub/", ""},
-            {L"sub/one.txt", unzipped.at(L"docs/sub/one.txt")},
-        };
-        EXPECT_EQ(got, expected);
-        EXPECT_EQ(viewer.closeAndWait(), 1);
+            waitFor(dialogTimeout, [&] { return ViewerProbe::rowCount(viewer.window) == 31; }));
+        expectWritten(shownNames(viewer));
+        ASSERT_TRUE(viewer.activate());
+        ASSERT_TRUE(press("Escape"));
+        ASSERT_TRUE(
+            waitFor(dialogTimeout, [&] { return ViewerProbe::rowCount(viewer.window) == 93; }));
     }
-    if (WaitForSingleObject(probe.hProcess, exitTimeout) != WAIT_OBJECT_0) {
-        TerminateProcess(probe.hProcess, 1);
+    {
+        SCOPED_TRACE("rows clicked with Ctrl");
+        ASSERT_TRUE(clickRow(viewer, L"alpha/a02"));
+        ASSERT_TRUE(clickRow(viewer, L"alpha/a05", "ctrl"));
+        ASSERT_TRUE(clickRow(viewer, L"zeta/z10", "ctrl"));
+        EXPECT_EQ(selectedNames(viewer),
+                  (std::vector<std::wstring>{L"alpha/a02", L"alpha/a05", L"zeta/z10"}));
+        expectWritten(selectedNames(viewer));
     }
-    CloseHandle(probe.hThread);
-    CloseHandle(probe.hProcess);
+    {
+        SCOPED_TRACE("a Shift range");
+        ASSERT_TRUE(clickRow(viewer, L"alpha/a02"));
+        ASSERT_TRUE(clickRow(viewer, L"alpha/a05", "shift"));
+        EXPECT_EQ(selectedNames(viewer).size(), 4u);
+        expectWritten(selectedNames(viewer));
+    }
+    {
+        SCOPED_TRACE("a folder row");
+        ASSERT_TRUE(clickRow(viewer, L"keep/"));
+        expectWritten(selectedNames(viewer));
+    }
+    {
+        SCOPED_TRACE("Ctrl+A");
+        ASSERT_TRUE(clickRow(viewer, L"alpha/a00"));
+        ASSERT_TRUE(press("ctrl+a"));
+        ASSERT_TRUE(waitFor(dialogTimeout, [&] { return selectedNames(viewer).size() == 93; }));
+        expectWritten({});
+    }
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+// Dragged out of the shuffled archive, a Shift range and a folder row arrive as unzip writes
+// those names, each under its last part as a folder window takes it.
+TEST(ViewerDragOut, TheRowsDroppedAreThoseChosenWhateverTheDirectoryOrder) {
+    const std::wstring archive = extractFixture(L"shuffled.zip");
+    Scratch scratch;
+    DropTarget target(scratch.path(L"dropped"));
+    ASSERT_NE(target.window, nullptr);
+    Viewer viewer(archive);
+    ASSERT_TRUE(viewer.listed);
+    ASSERT_TRUE(clickRow(viewer, L"alpha/a03"));
+    ASSERT_TRUE(clickRow(viewer, L"alpha/a06", "shift"));
+    ASSERT_TRUE(clickRow(viewer, L"keep/", "ctrl"));
+    const std::vector<std::wstring> names = selectedNames(viewer);
+    ASSERT_EQ(names.size(), 5u);
+    ASSERT_TRUE(target.dropFrom(viewer.list(), rowNamed(viewer, L"alpha/a03")));
+    std::map<std::wstring, std::string> expected;
+    for (const auto& [path, bytes] : unzipTree(scratch, archive, "unzip", "", names)) {
+        expected[path.rfind(L"alpha/", 0) == 0 ? path.substr(6) : path] = bytes;
+    }
+    expected.erase(L"");
+    EXPECT_EQ(target.dropped(), expected);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
 } // namespace
