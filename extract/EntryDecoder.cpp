@@ -217,10 +217,9 @@ DecodeResult EntryDecoder::inflate(Reader& reader, const ZipEntry& entry, EntryS
         if (cancel != nullptr && cancel->load()) {
             return failure(DecodeStatus::cancelled, L"cancelled");
         }
-        if (stream.avail_in == 0) {
-            if (reader.left() == 0) {
-                return failure(DecodeStatus::cutShort, L"data cut short");
-            }
+        // Once the input is used up, zlib may still hold output of its last piece, so it is
+        // called again without input until the stream ends or it can make no progress.
+        if (stream.avail_in == 0 && reader.left() > 0) {
             const std::uint8_t* bytes = nullptr;
             std::size_t length = 0;
             if (!reader.next(bytes, length)) {
@@ -232,7 +231,11 @@ DecodeResult EntryDecoder::inflate(Reader& reader, const ZipEntry& entry, EntryS
         stream.next_out = output.data();
         stream.avail_out = static_cast<uInt>(output.size());
         status = ::inflate(&stream, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
+        // No progress with room for output: the stream wants more input than the entry holds.
+        if (status == Z_BUF_ERROR) {
+            return failure(DecodeStatus::cutShort, L"data cut short");
+        }
+        if (status != Z_OK && status != Z_STREAM_END) {
             std::wstring reason = L"damaged data";
             if (stream.msg != nullptr) {
                 reason += L" (";
