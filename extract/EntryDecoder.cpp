@@ -255,9 +255,8 @@ DecodeResult EntryDecoder::inflate(Reader& reader, const ZipEntry& entry, EntryS
             return failure(DecodeStatus::sinkFailed, L"");
         }
     }
-    if (stream.avail_in != 0 || reader.left() != 0) {
-        return failure(DecodeStatus::sizeMismatch, L"size mismatch");
-    }
+    // Bytes after the stream's end, within the packed size, are left unread, as other readers
+    // do: the CRC and the size still decide.
     return checkEnd(entry, produced);
 }
 

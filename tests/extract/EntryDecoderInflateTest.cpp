@@ -1,6 +1,6 @@
 // Deflated entries made here with zlib at several levels: very compressible data whose last input
 // expands past the decoder's output piece, incompressible and plain text beside it, and streams
-// cut short.
+// that end before the entry's packed size does.
 #include "extract/EntryDecoder.h"
 #include "tests/extract/ExtractTestSupport.h"
 #include "tests/zip/TemporaryPath.h"
@@ -158,6 +158,18 @@ TEST(EntryDecoderInflate, DecodesInfoZipsZerosAtEachLevel) {
         }
     }
     EXPECT_EQ(zeros, 9u);
+}
+
+TEST(EntryDecoderInflate, TakesBytesAfterTheEndOfTheStreamWithinThePackedSize) {
+    // The peers take such an entry when its stream has ended and the CRC and size agree.
+    for (int level : {1, 9}) {
+        expectEachEntryWhole(
+            {{"padded.txt", text(3000), std::string(7, '\0')},
+             {"next.txt", text(40), ""},
+             {"long-padding.bin", std::string(3 * piece, '\0'), randomBytes(piece + 5)},
+             {"empty-padded", "", "\x01\x02"}},
+            level);
+    }
 }
 
 TEST(EntryDecoderInflate, StillRefusesAStreamThatEndsBeforeItsEnd) {

@@ -111,7 +111,8 @@ TEST(EntryDecoder, ChecksBothSizesAndStopsAtTheSizeTheDirectoryGives) {
         {L"deflated.bin", -70000, 0, DecodeStatus::sizeMismatch, false},
         {L"deflated.bin", 1, 0, DecodeStatus::sizeMismatch, false},
         {L"deflated.bin", 0, -100, DecodeStatus::cutShort, false},
-        {L"first.txt", 0, 10, DecodeStatus::sizeMismatch, false},
+        // The stream ends before the packed size, whose last bytes are the next local header's.
+        {L"first.txt", 0, 10, DecodeStatus::ok, false},
         {L"stored.bin", -1, 0, DecodeStatus::sizeMismatch, true},
     };
     OpenArchive archive(extractFixture("pieces.zip"));
