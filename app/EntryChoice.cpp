@@ -72,13 +72,10 @@ std::vector<ExtractionEntry> resolveEntries(const std::wstring& archivePath,
                                             std::wstring& reason) {
     // The scanner's entries in the order it reports them, as the viewer's scanner numbers its rows.
     auto collector = std::make_unique<CollectingParser>();
-    try {
-        collector->load(archivePath.c_str());
-    } catch (int code) {
+    if (int code = collector->read(archivePath.c_str())) {
         reason = std::wstring(L"cannot read the archive: ") + zipLoadErrorWord(code);
         return {};
     }
-    collector->walk();
     std::vector<ExtractionEntry> resolved;
     resolved.reserve(chosen.size());
     for (const ExtractionEntry& entry : chosen) {

@@ -1,24 +1,28 @@
-// A scanner that keeps what its walk reports, for an extraction or a test to work through once the
-// walk has ended: each entry with its name copied, in directory order, and how the walk ended. It
-// prints nothing.
+// Reads an archive's directory for an extraction or a test to work through once the read has
+// ended: each entry with its name copied, in directory order, and how the walk ended. It prints
+// nothing and needs no thread; one collector can read any number of archives in turn.
 #pragma once
 
 #include "extract/ExtractionEntry.h"
-#include "zip/ZipFileParser.h"
+#include "zip/ZipReader.h"
 
 #include <vector>
 
 namespace KAV {
 
-class CollectingParser : public ZipFileParser {
+class CollectingParser : private ZipReader::Visitor {
 public:
-    void onEntry(const ZipEntry& entry) override { entries.emplace_back(entry); }
-    void onFolder(const ZipEntry& entry) override { entries.emplace_back(entry); }
-    void onDirectoryEnd() override {}
-    void onScanEnd(ScanEnd how) override { outcome = how; }
+    // Reads the archive's entries into `entries`, and how the walk ended into `outcome`; 0, or
+    // the ZipLoadError code that says why it cannot be read (then `entries` is empty).
+    int read(const wchar_t* fileName);
 
     std::vector<ExtractionEntry> entries;
-    ScanEnd outcome = ScanEnd::complete;
+    ZipReader::ScanEnd outcome = ZipReader::ScanEnd::complete;
+
+private:
+    void visitEntry(const ZipEntry& entry) override { entries.emplace_back(entry); }
+
+    ZipReader reader;
 };
 
 } // namespace KAV

@@ -1,19 +1,18 @@
 #include "fuzz/ScanTarget.h"
 
-#include <cstdio>
 #include <cstdlib>
 
-ScanTarget::ScanTarget(const char* targetName) : inputFile(targetName) {
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) {
-        std::abort();
-    }
-}
+ScanTarget::ScanTarget(const char* targetName) : inputFile(targetName) {}
 
 void ScanTarget::scan() {
-    try {
-        parser.load(inputFile.widePath());
-    } catch (int) {
+    if (reader.open(inputFile.widePath()) != 0) {
         return;
     }
-    parser.walk();
+    // Nothing here asks the walk to stop, so a walk that is stopped went wrong.
+    if (reader.walk(visitor) == KAV::ZipReader::ScanEnd::stopped) {
+        std::abort();
+    }
+    for (char byte : reader.getArchiveFacts().comment) {
+        visitor.sink += static_cast<unsigned char>(byte);
+    }
 }

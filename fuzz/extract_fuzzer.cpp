@@ -7,7 +7,6 @@
 #include "extract/SafeNameMapper.h"
 #include "foundation/Platform.h"
 #include "fuzz/FuzzInputFile.h"
-#include "zip/ZipFileParser.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -74,6 +73,8 @@ void checkInsideTarget(const KAV::MappedName& mapped) {
 }
 
 std::unique_ptr<FuzzInputFile> inputFile;
+// One reader serves every input.
+std::unique_ptr<KAV::CollectingParser> directory;
 const std::string password = "fuzz";
 
 void writeInputFile(const std::uint8_t* bytes, std::size_t size) {
@@ -85,6 +86,7 @@ void writeInputFile(const std::uint8_t* bytes, std::size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     inputFile = std::make_unique<FuzzInputFile>("extract_fuzzer");
+    directory = std::make_unique<KAV::CollectingParser>();
     return 0;
 }
 
@@ -99,20 +101,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     checkInsideTarget(names.map(std::wstring(rawName.data(), units > 0 ? units : 0), false));
 
     writeInputFile(bytes, size);
-    KAV::CollectingParser parser;
-    try {
-        parser.load(inputFile->widePath());
-    } catch (int) {
+    if (directory->read(inputFile->widePath()) != 0) {
         return 0;
     }
-    parser.walk();
     KAV::ArchiveFile archive;
     if (archive.open(inputFile->widePath()) != KAV::ArchiveFile::OpenResult::opened) {
         std::abort();
     }
     KAV::EntryDecoder decoder(archive);
     CountingSink sink;
-    for (const auto& entry : parser.entries) {
+    for (const auto& entry : directory->entries) {
         checkInsideTarget(names.map(entry.name, entry.record.folder));
         sink.reset();
         decoder.decode(entry.record, sink, &password);

@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the scanner's load and walk, through a temporary file. One scanner
-// loads and walks every input on the fuzzer's own thread.
+// Feeds arbitrary bytes to the reader's open and walk, through a temporary file. One reader
+// opens and walks every input on the fuzzer's own thread.
 #include "fuzz/ScanTarget.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // lie megabytes apart, beyond one window's reach, while an input stays a few kilobytes:
 //   input = hole length (2 bytes, in 64-byte steps) + split point (2 bytes) + bytes
 //   file  = bytes before the split point + hole + the rest of the bytes
-// One scanner loads and walks every input on the fuzzer's own thread.
+// One reader opens and walks every input on the fuzzer's own thread.
 #include "fuzz/ScanTarget.h"
 
 #include <cstdint>

@@ -4,7 +4,6 @@
 #include "extract/Extraction.h"
 #include "foundation/StandardOutput.h"
 #include "tools/ConsolePassword.h"
-#include "zip/ZipFileParser.h"
 #include "zip/ZipLoadError.h"
 
 #include <cstdio>
@@ -17,7 +16,7 @@ namespace {
 using KAV::EntryOutcome;
 using KAV::ExtractionClient;
 using KAV::ExtractionEntry;
-using ScanEnd = KAV::ZipFileParser::ScanEnd;
+using ScanEnd = KAV::ZipReader::ScanEnd;
 
 // Tries at a wrong password typed on the console before the entry counts as failed.
 constexpr int consolePasswordTries = 3;
@@ -211,18 +210,15 @@ int runEntryCommand(const std::vector<std::wstring>& arguments) {
     if (!parse(arguments, command)) {
         return printUsage();
     }
-    auto parser = std::make_unique<KAV::CollectingParser>();
-    try {
-        parser->load(command.archive.c_str());
-    } catch (int code) {
+    auto directory = std::make_unique<KAV::CollectingParser>();
+    if (int code = directory->read(command.archive.c_str())) {
         reportError(command.archive, KAV::zipLoadErrorWord(code));
         return exitLoadFailure;
     }
-    parser->walk();
     bool allFound = true;
-    std::vector<ExtractionEntry> entries = selected(parser->entries, command.names, allFound);
-    ScanEnd outcome = parser->outcome;
-    parser.reset();
+    std::vector<ExtractionEntry> entries = selected(directory->entries, command.names, allFound);
+    ScanEnd outcome = directory->outcome;
+    directory.reset();
 
     ConsoleClient client(command);
     KAV::Extraction extraction(client);

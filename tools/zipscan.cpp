@@ -1,11 +1,13 @@
-// zipscan ARCHIVE: lists a ZIP archive's entries with the scanner's own output, one line each,
-// and tells an archive whose data ends before its directory does. The verbs -t and -x, which
-// read the entries' data, are in EntryCommands.
+// zipscan ARCHIVE: lists a ZIP archive's entries, one line each, as the reader finds them, on the
+// one thread, and tells an archive whose data ends before its directory does. The verbs -t and -x,
+// which read the entries' data, are in EntryCommands.
 #include "foundation/Platform.h"
+#include "foundation/StandardOutput.h"
 #include "foundation/StringConverter.h"
 #include "tools/EntryCommands.h"
-#include "zip/ZipFileParser.h"
+#include "zip/ListingLine.h"
 #include "zip/ZipLoadError.h"
+#include "zip/ZipReader.h"
 
 #include <cstdio>
 #include <memory>
@@ -19,34 +21,27 @@ using ZipScan::exitLoadFailure;
 using ZipScan::printUsage;
 using ZipScan::reportError;
 
-using ScanEnd = KAV::ZipFileParser::ScanEnd;
+using ScanEnd = KAV::ZipReader::ScanEnd;
 
-// The scanner with its own listing, telling its owner how the walk ended.
-class ListingParser : public KAV::ZipFileParser {
+// Prints one line per entry, as it is read.
+class ListingPrinter : public KAV::ZipReader::Visitor {
 public:
-    explicit ListingParser(ScanEnd& outcome) : outcome(outcome) {}
-    void onScanEnd(ScanEnd how) override { outcome = how; }
-
-private:
-    ScanEnd& outcome;
+    void visitEntry(const KAV::ZipEntry& entry) override {
+        KAV::StandardOutput::write(KAV::listingLine(entry).c_str());
+    }
 };
 
 int scan(const wchar_t* path) {
-    ScanEnd outcome = ScanEnd::complete;
-    auto* parser = new ListingParser(outcome);
-    try {
-        parser->load(path);
-    } catch (int code) {
-        delete parser;
+    KAV::ZipReader reader;
+    if (int code = reader.open(path)) {
         reportError(path, KAV::zipLoadErrorWord(code));
         return exitLoadFailure;
     }
-    // The parser deletes itself when its scan ends, so the wait goes through a handle of our own.
-    HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, parser->getThreadId());
-    parser->start();
-    if (thread != nullptr) {
-        WaitForSingleObject(thread, INFINITE);
-        CloseHandle(thread);
+    ListingPrinter printer;
+    ScanEnd outcome = reader.walk(printer);
+    // The last line says that the whole directory was read and agrees with its end record.
+    if (outcome == ScanEnd::complete) {
+        KAV::StandardOutput::write("Completed\n");
     }
     std::fflush(stdout);
     // A listing cut short by the end of the data must not pass for a whole one.
@@ -74,7 +69,8 @@ int wmain(int argc, wchar_t** argv) {
 int main(int argc, char** argv) {
     std::vector<std::wstring> arguments;
     for (int index = 1; index < argc; ++index) {
-        std::unique_ptr<wchar_t[]> argument(KAV::StringConverter().toWide(argv[index], -1, CP_UTF8));
+        std::unique_ptr<wchar_t[]> argument(
+            KAV::StringConverter().toWide(argv[index], -1, CP_UTF8));
         if (!argument) {
             return printUsage();
         }

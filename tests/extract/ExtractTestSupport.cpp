@@ -30,13 +30,10 @@ std::wstring archiveFixture(const char* name) {
 
 std::vector<KAV::ExtractionEntry> archiveEntries(const std::wstring& path) {
     KAV::CollectingParser parser;
-    try {
-        parser.load(path.c_str());
-    } catch (int code) {
+    if (int code = parser.read(path.c_str())) {
         ADD_FAILURE() << "cannot load the fixture, code " << code;
         return {};
     }
-    parser.walk();
     return std::move(parser.entries);
 }
 
