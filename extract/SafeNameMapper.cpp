@@ -139,30 +139,44 @@ std::wstring shortened(const std::wstring& part) {
     return part.substr(0, end) + extension;
 }
 
-// One name part in a form Windows takes; `changes` says what was changed.
-std::wstring safePart(std::wstring part, std::vector<std::wstring>& changes) {
+void noteChange(std::vector<std::wstring>& changes, std::wstring change) {
+    if (std::find(changes.begin(), changes.end(), change) == changes.end()) {
+        changes.push_back(std::move(change));
+    }
+}
+
+// The rules for one name part, once over; `changes` says what was changed.
+void applyPartRules(std::wstring& part, std::vector<std::wstring>& changes) {
     if (std::any_of(part.begin(), part.end(), isForbidden)) {
         std::replace_if(part.begin(), part.end(), isForbidden, replacement);
-        changes.push_back(L"characters Windows does not take replaced with \"_\"");
+        noteChange(changes, L"characters Windows does not take replaced with \"_\"");
     }
     if (utf16Length(part, part.size()) > SafeNameMapper::longestPart) {
         part = shortened(part);
-        changes.push_back(L"name part longer than 255 characters shortened");
+        noteChange(changes, L"name part longer than 255 characters shortened");
     }
     // Windows drops trailing dots and spaces; they are kept as "_" so that "x." and "x" differ.
     if (isTrailingTrimmed(part.back())) {
         for (auto unit = part.rbegin(); unit != part.rend() && isTrailingTrimmed(*unit); ++unit) {
             *unit = replacement;
         }
-        changes.push_back(L"trailing dots and spaces replaced with \"_\"");
+        noteChange(changes, L"trailing dots and spaces replaced with \"_\"");
     }
     if (isDeviceName(part)) {
+        noteChange(changes, L"device name \"" + part + L"\" renamed");
         part.insert(part.begin(), replacement);
-        if (utf16Length(part, part.size()) > SafeNameMapper::longestPart) {
-            part = shortened(part);
-        }
-        changes.push_back(L"device name \"" + part.substr(1) + L"\" renamed");
     }
+}
+
+// One name part in a form Windows takes. A rule can undo an earlier one (a device name's "_" can
+// make the part too long, and shortening it can leave a trailing space), so the rules run again
+// until the part no longer changes: the second round changes at most the end, and the third none.
+std::wstring safePart(std::wstring part, std::vector<std::wstring>& changes) {
+    std::wstring before;
+    do {
+        before = part;
+        applyPartRules(part, changes);
+    } while (part != before);
     return part;
 }
 

@@ -110,6 +110,34 @@ TEST(SafeNameMapper, ShortensNeverBetweenTheHalvesOfACharacter) {
     EXPECT_FALSE(part.back() >= 0xD800 && part.back() <= 0xDBFF);
 }
 
+// Parts where one rule would undo another: the result holds for every rule.
+TEST(SafeNameMapper, NoRuleUndoesAnother) {
+    struct LongCase {
+        std::wstring name;
+        std::wstring path;
+    };
+    const std::wstring spaces(248, L' ');
+    const LongCase cases[] = {
+        // The extraction fuzz target's input: the device name's "_" makes 256 characters, and
+        // shortening them leaves a trailing space.
+        {L"CON." + std::wstring(249, L'a') + L" b", L"_CON." + std::wstring(249, L'a') + L"_"},
+        {L"lpt1." + std::wstring(248, L'd') + L"  e", L"_lpt1." + std::wstring(248, L'd') + L"_"},
+        // Shortening makes a device name ("CON" and spaces before the dot), whose "_" is then
+        // shortened again.
+        {L"CON" + spaces + L"x" + std::wstring(60, L' ') + L"y.txt",
+         L"_CON" + std::wstring(247, L' ') + L".txt"},
+    };
+    for (const LongCase& example : cases) {
+        SafeNameMapper mapper;
+        MappedName mapped = mapper.map(example.name, false);
+        ASSERT_EQ(mapped.parts.size(), 1u);
+        EXPECT_EQ(mapped.parts[0], example.path) << testing::PrintToString(example.name);
+        EXPECT_LE(utf16Length(mapped.parts[0]), SafeNameMapper::longestPart);
+        EXPECT_EQ(mapper.map(mapped.parts[0], false).collision, MappedName::Collision::sameFile)
+            << "a mapped part maps to itself";
+    }
+}
+
 TEST(SafeNameMapper, FindsFilesThatLandOnOnePath) {
     SafeNameMapper mapper;
     EXPECT_EQ(mapper.map(L"Docs/A.txt", false).collision, MappedName::Collision::none);
