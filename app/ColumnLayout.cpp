@@ -5,8 +5,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cwchar>
-#include <cwctype>
 
 namespace KAV {
 
@@ -34,29 +32,31 @@ bool isPermutation(std::vector<int> numbers) {
 std::vector<int> loadNumbers(Profile& profile, const wchar_t* valueName) {
     wchar_t text[textCapacity] = {};
     return profile.getValue(windowsKey, valueName, text, textCapacity) ? parseNumbers(text)
-                                                                        : std::vector<int>();
+                                                                       : std::vector<int>();
 }
 
 } // namespace
 
 std::vector<int> parseNumbers(const wchar_t* text) {
+    // Only the ASCII digits count: the C library's iswdigit also takes others ("²"), which no
+    // conversion then reads.
     std::vector<int> numbers;
-    const wchar_t* cursor = text;
-    while (*cursor != L'\0') {
+    for (const wchar_t* cursor = text; *cursor != L'\0';) {
         if (*cursor == L' ') {
             ++cursor;
             continue;
         }
-        if (!std::iswdigit(*cursor)) {
+        if (*cursor < L'0' || *cursor > L'9') {
             return {};
         }
-        wchar_t* end = nullptr;
-        const long number = std::wcstol(cursor, &end, 10);
-        if (number > widestColumn) {
-            return {};
+        int number = 0;
+        for (; *cursor >= L'0' && *cursor <= L'9'; ++cursor) {
+            number = number * 10 + (*cursor - L'0');
+            if (number > widestColumn) {
+                return {};
+            }
         }
-        numbers.push_back(static_cast<int>(number));
-        cursor = end;
+        numbers.push_back(number);
     }
     return numbers;
 }

@@ -90,7 +90,7 @@ bool Profile::setValue(const wchar_t* subName, const wchar_t* valueName, const w
 bool Profile::getValue(const wchar_t* subName, const wchar_t* valueName, wchar_t* buffer,
                        unsigned size) {
     wchar_t path[keyPathCapacity];
-    return subKeyPath(subName, path) && getText(path, valueName, buffer, size);
+    return subKeyPath(subName, path) && getFittingText(path, valueName, buffer, size);
 }
 
 bool Profile::saveFileFolder(const wchar_t* directory) {

@@ -22,9 +22,9 @@ public:
     bool saveGeometry(const RECT* rect);
     // setText below the sub key `subName` of the program's key.
     bool setValue(const wchar_t* subName, const wchar_t* valueName, const wchar_t* text);
-    // getText below the sub key `subName` of the program's key.
-    bool getValue(const wchar_t* subName, const wchar_t* valueName, wchar_t* buffer,
-                  unsigned size);
+    // getFittingText below the sub key `subName` of the program's key: a value too long for
+    // the buffer gives false, without a box.
+    bool getValue(const wchar_t* subName, const wchar_t* valueName, wchar_t* buffer, unsigned size);
     bool saveFileFolder(const wchar_t* directory);
     // Reads the folder into `buffer` of `size` characters; false, with the buffer untouched,
     // when there is none or it does not fit.

@@ -74,6 +74,16 @@ bool Registry::ensureKey(const wchar_t* subKey) {
 
 bool Registry::getText(const wchar_t* subKey, const wchar_t* valueName, wchar_t* buffer,
                        unsigned size) {
+    return readText(subKey, valueName, buffer, size, true);
+}
+
+bool Registry::getFittingText(const wchar_t* subKey, const wchar_t* valueName, wchar_t* buffer,
+                              unsigned size) {
+    return readText(subKey, valueName, buffer, size, false);
+}
+
+bool Registry::readText(const wchar_t* subKey, const wchar_t* valueName, wchar_t* buffer,
+                        unsigned size, bool tellTooLong) {
     if (subKey == nullptr || valueName == nullptr || buffer == nullptr || size == 0) {
         return false;
     }
@@ -89,7 +99,9 @@ bool Registry::getText(const wchar_t* subKey, const wchar_t* valueName, wchar_t*
     }
     // Room to spare: the text and a terminator of its own always fit.
     if (bytes >= std::uint64_t{2} * size) {
-        showTooSmall(size, bytes, subKey, valueName);
+        if (tellTooLong) {
+            showTooSmall(size, bytes, subKey, valueName);
+        }
         return false;
     }
     std::vector<BYTE> data(bytes);

@@ -17,6 +17,10 @@ public:
     // for the buffer is refused with a message box; a missing, empty or non-text value gives false.
     // On false the buffer is untouched.
     bool getText(const wchar_t* subKey, const wchar_t* valueName, wchar_t* buffer, unsigned size);
+    // As getText, but a value too long for the buffer gives false without a box: for values a
+    // program keeps for itself, where a text that long is damage and the default serves.
+    bool getFittingText(const wchar_t* subKey, const wchar_t* valueName, wchar_t* buffer,
+                        unsigned size);
     // Writes a REG_SZ value with its terminator, creating the sub key when needed.
     bool setText(const wchar_t* subKey, const wchar_t* valueName, const wchar_t* text);
 
@@ -24,6 +28,10 @@ public:
 
 protected:
     HKEY root;
+
+private:
+    bool readText(const wchar_t* subKey, const wchar_t* valueName, wchar_t* buffer, unsigned size,
+                  bool tellTooLong);
 };
 
 class CurrentUserRegistry : public Registry {

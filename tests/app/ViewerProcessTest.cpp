@@ -268,6 +268,27 @@ TEST(ViewerProcess, OnAFirstStartTheColumnsFitTheRestoredWindow) {
     }
 }
 
+void writeKeptValue(const wchar_t* subKey, const wchar_t* name, const std::wstring& text) {
+    const std::wstring key = std::wstring(profileKey) + L"\\" + subKey;
+    RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), name, REG_SZ, text.c_str(),
+                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+// A value the C library's iswdigit takes for a number that no conversion reads once made the
+// viewer's parsing loop run until memory ran out, at every start.
+TEST(ViewerProcess, StartsAndListsWithADamagedKeptValue) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, profileKey);
+    for (const wchar_t* value : {L"ColumnWidths", L"ColumnOrder", L"Sort", L"HiddenColumns"}) {
+        writeKeptValue(L"Windows", value, L"120 \u00b2");
+    }
+    Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"", nullptr, Profile::kept);
+    ASSERT_NE(viewer.window, nullptr);
+    EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout),
+              L"5 files, 2 folders, 2.4 KB");
+    EXPECT_GT(SendMessageW(listOf(viewer), LVM_GETCOLUMNWIDTH, EntryTable::sizeColumn, 0), 0);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
 TEST(ViewerProcess, TheSelectionAndFocusStayWithTheirEntriesAcrossASort) {
     Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
     ASSERT_TRUE(viewer.waitForListing());
