@@ -1,5 +1,6 @@
 #include "app/WindowPlacement.h"
 
+#include <climits>
 #include <cwchar>
 
 namespace KAV {
@@ -11,7 +12,15 @@ const wchar_t maximizedValue[] = L"Maximized";
 // A restored window smaller than this in either direction is taken for a damaged placement.
 constexpr int smallestRestoredSide = 100;
 
-bool onSomeMonitor(const RECT& rect) {
+// The kept rectangle, when it is one: every edge within the int range, and on a monitor that is
+// there now (a window kept on a monitor since taken away would open out of sight).
+bool keptRectangle(int left, int top, int width, int height, RECT& rect) {
+    const long long right = static_cast<long long>(left) + width;
+    const long long bottom = static_cast<long long>(top) + height;
+    if (left == CW_USEDEFAULT || top == CW_USEDEFAULT || right > INT_MAX || bottom > INT_MAX) {
+        return false;
+    }
+    rect = {left, top, static_cast<LONG>(right), static_cast<LONG>(bottom)};
     return MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) != nullptr;
 }
 
@@ -30,15 +39,12 @@ void WindowPlacement::restore() {
     int top = 0;
     int width = 0;
     int height = 0;
-    if (!profile.loadGeometry(&left, &top, &width, &height) || left <= 0 || top <= 0 ||
-        width < smallestRestoredSide || height < smallestRestoredSide) {
-        return;
-    }
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     placement.showCmd = SW_SHOWNORMAL;
-    placement.rcNormalPosition = {left, top, left + width, top + height};
-    if (onSomeMonitor(placement.rcNormalPosition)) {
+    if (profile.loadGeometry(&left, &top, &width, &height) && width >= smallestRestoredSide &&
+        height >= smallestRestoredSide &&
+        keptRectangle(left, top, width, height, placement.rcNormalPosition)) {
         SetWindowPlacement(window, &placement);
     }
 }

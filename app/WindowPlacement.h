@@ -1,6 +1,7 @@
 // The main window's place and size, and whether it was left maximised, kept in the profile: the
 // normal rectangle as the profile's geometry, the maximised state beside it. A kept rectangle that
-// is too small or on no monitor is not used, so the window is never restored out of sight.
+// is too small or on no monitor now present is not used, so the window is never restored out of
+// sight; one at a screen's edge or on a monitor left of or above the main one is.
 #pragma once
 
 #include "services/Profile.h"

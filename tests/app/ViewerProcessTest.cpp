@@ -274,6 +274,38 @@ void writeKeptValue(const wchar_t* subKey, const wchar_t* name, const std::wstri
                     static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
 }
 
+RECT normalRectangle(HWND window) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(window, &placement);
+    return placement.rcNormalPosition;
+}
+
+TEST(ViewerProcess, RestoresAWindowKeptAtTheScreensEdgeOrPartlyOffItButNotOneOffEveryScreen) {
+    struct Kept {
+        const wchar_t* geometry;
+        RECT rect;
+        bool restored;
+    };
+    const Kept placements[] = {
+        {L"0 0 700 500", {0, 0, 700, 500}, true},
+        {L"-5 -5 700 500", {-5, -5, 695, 495}, true},
+        {L"-5000 -5000 700 500", {-5000, -5000, -4300, -4500}, false},
+    };
+    for (const Kept& kept : placements) {
+        RegDeleteTreeW(HKEY_CURRENT_USER, profileKey);
+        writeKeptValue(L"Windows", L"Geometry", kept.geometry);
+        Viewer viewer(L"", nullptr, Profile::kept);
+        ASSERT_NE(viewer.window, nullptr) << kept.geometry;
+        const RECT placed = normalRectangle(viewer.window);
+        EXPECT_EQ(EqualRect(&placed, &kept.rect) != 0, kept.restored)
+            << kept.geometry << ": " << placed.left << " " << placed.top << " " << placed.right
+            << " " << placed.bottom;
+        EXPECT_NE(MonitorFromWindow(viewer.window, MONITOR_DEFAULTTONULL), nullptr);
+        EXPECT_EQ(viewer.closeAndWait(), 1) << kept.geometry;
+    }
+}
+
 // A value the C library's iswdigit takes for a number that no conversion reads once made the
 // viewer's parsing loop run until memory ran out, at every start.
 TEST(ViewerProcess, StartsAndListsWithADamagedKeptValue) {

@@ -119,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
     Stored, ViewerPlacementTest,
     ::testing::Values(Placement{L"100 80 640 480", true}, Placement{L"30000 30000 640 480", false},
                       Placement{L"-5000 80 640 480", false}, Placement{L"100 80 99 480", false},
-                      Placement{L"100 80 640 60", false}, Placement{L"0 80 640 480", false}));
+                      Placement{L"100 80 640 60", false}, Placement{L"0 80 640 480", true},
+                      Placement{L"-5 -5 640 480", true},
+                      Placement{L"2147483000 80 2000 480", false}));
 
 TEST_F(ViewerTest, KeepsTheFilterBoxOnTopTheStatusBarAlongTheBottomAndTheListBetween) {
     for (const SIZE& size : {SIZE{700, 500}, SIZE{420, 300}, SIZE{1000, 760}}) {
