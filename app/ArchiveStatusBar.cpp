@@ -12,20 +12,37 @@ namespace KAV {
 
 namespace {
 
-constexpr int summaryPartWidth = 380;
-// The summary's share of a window too narrow for both parts at their full widths, in percent.
-constexpr int narrowSummaryShare = 45;
+// A part's borders and its text's insets, at 96 dots per inch: the bar draws the text a few
+// pixels in from the part's sunken edge.
+constexpr int partMargins = 10;
 
 } // namespace
 
 void ArchiveStatusBar::setParts(int width, int dpi) {
-    const int summaryWidth =
-        std::min(MulDiv(summaryPartWidth, dpi, baseDpi), width * narrowSummaryShare / 100);
+    barWidth = width;
+    barDpi = dpi;
+    const int summaryWidth = summary.empty() ? 0 : std::min(textWidth(summary) + margins(), width);
     const int parts[] = {width - summaryWidth, -1};
     SendMessageW(hwnd, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
 }
 
+int ArchiveStatusBar::margins() const {
+    return MulDiv(partMargins, barDpi, baseDpi);
+}
+
+int ArchiveStatusBar::textWidth(const std::wstring& text) const {
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(hwnd, dc);
+    return extent.cx;
+}
+
 void ArchiveStatusBar::showPath(const std::wstring& path) {
+    shownPath = path;
     RECT part{};
     SendMessageW(hwnd, SB_GETRECT, pathPart, reinterpret_cast<LPARAM>(&part));
     // PathCompactPathW works in a path buffer; a longer path is shown as it is.
@@ -36,10 +53,8 @@ void ArchiveStatusBar::showPath(const std::wstring& path) {
         HDC dc = GetDC(hwnd);
         HGDIOBJ previous =
             SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
-        // The part's borders and the text's margins take about two edges on each side.
-        const int margins = 4 * GetSystemMetrics(SM_CXEDGE);
         PathCompactPathW(dc, text,
-                         static_cast<UINT>(std::max(0L, part.right - part.left - margins)));
+                         static_cast<UINT>(std::max(0L, part.right - part.left - margins())));
         SelectObject(dc, previous);
         ReleaseDC(hwnd, dc);
     }
@@ -49,7 +64,7 @@ void ArchiveStatusBar::showPath(const std::wstring& path) {
 
 void ArchiveStatusBar::showCounts(const EntryTable& table, const std::wstring& endSummary) {
     if (!table.isFiltered()) {
-        showSummary(endSummary.c_str());
+        showSummary(endSummary);
         return;
     }
     std::wstring text =
@@ -57,11 +72,16 @@ void ArchiveStatusBar::showCounts(const EntryTable& table, const std::wstring& e
     if (!endSummary.empty()) {
         text += L"; " + endSummary;
     }
-    showSummary(text.c_str());
+    showSummary(text);
 }
 
-void ArchiveStatusBar::showSummary(const wchar_t* text) {
-    SendMessageW(hwnd, SB_SETTEXTW, summaryPart, reinterpret_cast<LPARAM>(text));
+void ArchiveStatusBar::showSummary(const std::wstring& text) {
+    if (text != summary) {
+        summary = text;
+        setParts(barWidth, barDpi);
+        showPath(shownPath);
+    }
+    SendMessageW(hwnd, SB_SETTEXTW, summaryPart, reinterpret_cast<LPARAM>(summary.c_str()));
 }
 
 } // namespace KAV

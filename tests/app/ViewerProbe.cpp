@@ -127,6 +127,18 @@ std::wstring waitForSummary(HWND viewer, DWORD timeout) {
     return summary;
 }
 
+RECT statusPartRect(HWND statusBar, int part) {
+    RECT rect{};
+    sendWithBuffer(statusBar, SB_GETRECT, part, &rect, sizeof rect);
+    return rect;
+}
+
+int stringWidth(HWND list, const std::wstring& text) {
+    std::wstring terminated = text + L'\0';
+    return static_cast<int>(sendWithBuffer(list, LVM_GETSTRINGWIDTHW, 0, terminated.data(),
+                                           terminated.size() * sizeof(wchar_t)));
+}
+
 double longestAnswer(HWND window) {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);

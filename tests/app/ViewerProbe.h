@@ -34,6 +34,10 @@ using KAV::Test::windowText;
 // The text of one part of a status bar of another process (read through a buffer in that
 // process); empty when it cannot be read.
 std::wstring statusPart(HWND statusBar, int part);
+// The rectangle of one part of a status bar of another process, in its client coordinates.
+RECT statusPartRect(HWND statusBar, int part);
+// The width of the text in the list's font, as the list of another process measures it.
+int stringWidth(HWND list, const std::wstring& text);
 // The status bar's summary part once it is not empty; empty after `timeout` milliseconds.
 std::wstring waitForSummary(HWND viewer, DWORD timeout);
 int rowCount(HWND viewer);

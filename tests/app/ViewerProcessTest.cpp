@@ -470,6 +470,36 @@ TEST(ViewerProcess, SaysACutArchiveIsIncomplete) {
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
+// The bar draws a part's text inside its sunken edge, a few pixels in.
+constexpr int statusTextInset = 5;
+
+TEST(ViewerProcess, TheIncompleteArchivesSummaryIsShownWholeAndThePathShortenedFirst) {
+    const std::wstring archive = fixture(L"truncated-mid-header.zip");
+    Viewer viewer(L"\"" + archive + L"\"");
+    ASSERT_TRUE(viewer.waitForListing());
+    const HWND statusBar = ViewerProbe::findChild(viewer.window, STATUSCLASSNAMEW);
+    const HWND list = listOf(viewer);
+    // The list measures in the font the bar draws with.
+    ASSERT_EQ(SendMessageW(statusBar, WM_GETFONT, 0, 0), SendMessageW(list, WM_GETFONT, 0, 0));
+    for (int width : {960, 700, 560}) {
+        SetWindowPos(viewer.window, nullptr, 0, 0, width, 600, SWP_NOMOVE | SWP_NOZORDER);
+        ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+        const std::wstring summary = ViewerProbe::statusPart(statusBar, summaryPart);
+        EXPECT_EQ(summary,
+                  L"2 files, 1 folder, 10 bytes; incomplete: the archive ends before its directory");
+        const RECT part = ViewerProbe::statusPartRect(statusBar, summaryPart);
+        EXPECT_LE(ViewerProbe::stringWidth(list, summary) + statusTextInset, part.right - part.left)
+            << width;
+        // The path gives up its room: whole where it fits, else shortened in the middle.
+        const std::wstring path = ViewerProbe::statusPart(statusBar, pathPart);
+        if (path != archive) {
+            EXPECT_NE(path.find(L"...\\truncated-mid-header.zip"), std::wstring::npos)
+                << width << ": " << path;
+        }
+    }
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
 TEST(ViewerProcess, ExitsPromptlyWhenClosedDuringAScan) {
     std::vector<ZipTesting::CentralRecord> records;
     for (int number = 0; number < 100000; ++number) {
