@@ -59,10 +59,8 @@ bool isSplitPart(const EndOfCentralDirectory& record) {
 
 CentralDirectoryPlace CentralDirectoryLocator::locate() {
     tailStart = fileLength > searchLength ? fileLength - searchLength : 0;
-    ByteCursor bytes = window.view(tailStart, static_cast<std::size_t>(fileLength - tailStart));
-    tail.assign(bytes.here(),
-                bytes.here() + std::min<std::size_t>(bytes.remaining(), searchLength));
-    if (tail.size() < fileLength - tailStart) {
+    tail.resize(static_cast<std::size_t>(fileLength - tailStart));
+    if (!file.readExactly(tailStart, tail.data(), tail.size())) {
         CentralDirectoryPlace unreadable;
         unreadable.result = CentralDirectoryPlace::Result::unreadable;
         return unreadable;
@@ -93,6 +91,15 @@ CentralDirectoryPlace CentralDirectoryLocator::locate() {
         }
     }
     return {};
+}
+
+ByteCursor CentralDirectoryLocator::bytesAt(std::uint64_t offset, std::size_t length) {
+    if (offset >= tailStart && offset - tailStart <= tail.size()) {
+        auto from = static_cast<std::size_t>(offset - tailStart);
+        return ByteCursor(tail.data() + from, std::min(length, tail.size() - from));
+    }
+    probe.resize(length);
+    return ByteCursor(probe.data(), file.readAt(offset, probe.data(), length));
 }
 
 CentralDirectoryPlace CentralDirectoryLocator::tryEndRecord(std::uint64_t position,
@@ -130,7 +137,7 @@ void CentralDirectoryLocator::readZip64Records(std::uint64_t position,
         return;
     }
     std::uint64_t locatorPosition = position - zip64LocatorRecordLength;
-    ByteCursor bytes = window.view(locatorPosition, zip64LocatorRecordLength);
+    ByteCursor bytes = bytesAt(locatorPosition, zip64LocatorRecordLength);
     if (bytes.remaining() < zip64LocatorRecordLength ||
         bytes.read<std::uint32_t>() != zip64EndLocatorSignature) {
         return;
@@ -143,14 +150,15 @@ void CentralDirectoryLocator::readZip64Records(std::uint64_t position,
         return;
     }
     // Where the locator says, or, in a prefixed archive, right before the locator.
-    std::uint64_t candidates[] = {locator.zip64EndOffset, locatorPosition >= zip64EndRecordLength
-                                                              ? locatorPosition - zip64EndRecordLength
-                                                              : locator.zip64EndOffset};
+    std::uint64_t candidates[] = {locator.zip64EndOffset,
+                                  locatorPosition >= zip64EndRecordLength
+                                      ? locatorPosition - zip64EndRecordLength
+                                      : locator.zip64EndOffset};
     for (std::uint64_t candidate : candidates) {
         if (candidate >= locatorPosition) {
             continue;
         }
-        bytes = window.view(candidate, zip64EndRecordLength);
+        bytes = bytesAt(candidate, zip64EndRecordLength);
         if (bytes.remaining() < zip64EndRecordLength ||
             bytes.read<std::uint32_t>() != zip64EndOfCentralDirectorySignature) {
             continue;
@@ -173,7 +181,7 @@ bool CentralDirectoryLocator::centralHeaderAt(std::uint64_t offset, std::uint64_
     if (offset >= endRecords) {
         return false;
     }
-    ByteCursor bytes = window.view(offset, signatureLength);
+    ByteCursor bytes = bytesAt(offset, signatureLength);
     return bytes.read<std::uint32_t>() == centralDirectoryHeaderSignature;
 }
 

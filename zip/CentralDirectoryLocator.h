@@ -1,9 +1,11 @@
 // Finds the central directory from the end of the file: the end-of-central-directory record (the
 // last one whose comment reaches the file's end is preferred), the ZIP64 locator and end record
-// before it, and the prefix by which every recorded offset is shifted.
+// before it, and the prefix by which every recorded offset is shifted. The file's last bytes are
+// read once and searched in memory; a record elsewhere is read on its own, a few bytes.
 #pragma once
 
-#include "zip/ArchiveWindow.h"
+#include "zip/ArchiveFile.h"
+#include "zip/ByteCursor.h"
 #include "zip/ZipRecords.h"
 
 #include <cstddef>
@@ -41,12 +43,14 @@ public:
     // The longest stretch at the end of a file an end record and its comment can take.
     static constexpr std::size_t searchLength = endRecordLength + largestCommentLength;
 
-    CentralDirectoryLocator(ArchiveWindow& window, std::uint64_t fileLength)
-        : window(window), fileLength(fileLength) {}
+    explicit CentralDirectoryLocator(ArchiveFile& file) : file(file), fileLength(file.length()) {}
 
     CentralDirectoryPlace locate();
 
 private:
+    // The `length` bytes at `offset`, from the tail when they lie there, else read on their own;
+    // fewer when the file ends first. They stay valid until the next call.
+    ByteCursor bytesAt(std::uint64_t offset, std::size_t length);
     // The end record at `position` in the file, or a place whose result says why it is not one;
     // one of an empty archive counts only when `emptyAllowed`.
     CentralDirectoryPlace tryEndRecord(std::uint64_t position, bool emptyAllowed);
@@ -59,10 +63,12 @@ private:
     bool findDirectory(std::uint64_t recordedOffset, bool emptyAllowed,
                        CentralDirectoryPlace& place);
 
-    ArchiveWindow& window;
+    ArchiveFile& file;
     std::uint64_t fileLength;
-    // The last bytes of the file, kept apart from the window, which reads the directory.
+    // The last bytes of the file, as far as an end record and its comment can reach.
     std::vector<std::uint8_t> tail;
+    // A record read from outside the tail.
+    std::vector<std::uint8_t> probe;
     std::uint64_t tailStart = 0;
     // The directory's offset as the ZIP64 end record gives it, once read.
     std::uint64_t zip64Offset = 0;

@@ -71,7 +71,7 @@ int ZipReader::open(const wchar_t* fileName) {
         return zipFileTooShort;
     }
     window.reset();
-    directory = CentralDirectoryLocator(window, file.length()).locate();
+    directory = CentralDirectoryLocator(file).locate();
     std::uint8_t head[2 * signatureLength] = {};
     std::size_t headLength = file.readAt(0, head, sizeof head);
     bool localHeaderFirst = littleEndian32(head) == localFileHeaderSignature;
