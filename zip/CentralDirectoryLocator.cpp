@@ -143,13 +143,9 @@ void CentralDirectoryLocator::readZip64Records(std::uint64_t position,
         return;
     }
     Zip64EndLocator locator = readLocator(bytes);
-    // The locator belongs to the end records even when the record it points to is not found.
-    place.endRecords = locatorPosition;
-    if (locator.diskCount > 1) {
-        place.result = CentralDirectoryPlace::Result::spanned;
-        return;
-    }
-    // Where the locator says, or, in a prefixed archive, right before the locator.
+    // Where the locator says, or, in a prefixed archive, right before the locator. Bytes that
+    // only look like a locator (in a name, a comment or data) point at no ZIP64 end record, and
+    // count for nothing: neither their disk numbers nor as part of the end records.
     std::uint64_t candidates[] = {locator.zip64EndOffset,
                                   locatorPosition >= zip64EndRecordLength
                                       ? locatorPosition - zip64EndRecordLength
@@ -170,7 +166,7 @@ void CentralDirectoryLocator::readZip64Records(std::uint64_t position,
         place.recordedSize = record.centralDirectorySize;
         place.countIs16Bit = false;
         zip64Offset = record.centralDirectoryOffset;
-        if (record.diskNumber != 0 || record.centralDirectoryDisk != 0) {
+        if (locator.diskCount > 1 || record.diskNumber != 0 || record.centralDirectoryDisk != 0) {
             place.result = CentralDirectoryPlace::Result::spanned;
         }
         return;

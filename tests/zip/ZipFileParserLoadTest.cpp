@@ -74,6 +74,22 @@ ZipTesting::EndRecord endRecordAt(std::uint32_t directoryOffset) {
     return record;
 }
 
+// The bytes of a ZIP64 locator that says the archive has two disks, with its ZIP64 end record at
+// offset 0, where a local header is.
+std::string falseSplitLocator() {
+    return std::string("PK\x06\x07", 4) + ZipTesting::littleEndian(0, 4) +
+           ZipTesting::littleEndian(0, 8) + ZipTesting::littleEndian(2, 4);
+}
+
+// One entry whose name or comment ends in those bytes, right before the end record.
+std::vector<std::uint8_t> falseLocatorIn(bool name) {
+    ZipTesting::CentralRecord record(name ? "a.txt" + falseSplitLocator() : "a.txt");
+    if (!name) {
+        record.comment = falseSplitLocator();
+    }
+    return ZipArchiveBuilder().local({record.name}).central(record).end().bytes();
+}
+
 ZipTesting::Zip64EndRecords zip64OnDisks(std::uint32_t diskCount) {
     ZipTesting::Zip64EndRecords records;
     records.diskCount = diskCount;
@@ -115,6 +131,9 @@ const ContentCase contentCases[] = {
          .end()
          .bytes(),
      KAV::zipSpannedArchive},
+    // A locator counts only with its ZIP64 end record where it points.
+    {"LocatorLookalikeInTheLastName", falseLocatorIn(true), 0},
+    {"LocatorLookalikeInTheLastComment", falseLocatorIn(false), 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ZipFileParserLoadContent, testing::ValuesIn(contentCases),
