@@ -74,8 +74,7 @@ CentralDirectoryPlace CentralDirectoryLocator::locate() {
     // archive or a split part is told only by a record of the first kind.
     for (bool reachesEnd : {true, false}) {
         for (std::size_t at = tail.size() - endRecordLength + 1; at-- > 0;) {
-            if (tail[at] != signatureFirstByte ||
-                littleEndian32(tail.data() + at) != endOfCentralDirectorySignature) {
+            if (!endSignatureAt(at)) {
                 continue;
             }
             auto commentLength =
@@ -90,7 +89,34 @@ CentralDirectoryPlace CentralDirectoryLocator::locate() {
             }
         }
     }
+    // Last, an empty archive whose comment length does not reach the file's end, as other readers
+    // take it: the last record of one on disk 0 whose directory offset is not past the record. A
+    // file that begins with a local header holds entries, which its forward walk finds.
+    if (bytesAt(0, signatureLength).read<std::uint32_t>() == localFileHeaderSignature) {
+        return {};
+    }
+    for (std::size_t at = tail.size() - endRecordLength + 1; at-- > 0;) {
+        if (endSignatureAt(at) && recordsEmptyArchive(at)) {
+            CentralDirectoryPlace place = tryEndRecord(tailStart + at, true);
+            if (place.result == CentralDirectoryPlace::Result::found) {
+                return place;
+            }
+        }
+    }
     return {};
+}
+
+bool CentralDirectoryLocator::endSignatureAt(std::size_t at) const {
+    return tail[at] == signatureFirstByte &&
+           littleEndian32(tail.data() + at) == endOfCentralDirectorySignature;
+}
+
+bool CentralDirectoryLocator::recordsEmptyArchive(std::size_t at) const {
+    EndOfCentralDirectory end =
+        readEndRecord(ByteCursor(tail.data() + at + signatureLength, endOfCentralDirectoryLength));
+    return end.diskNumber == 0 && end.centralDirectoryDisk == 0 && end.entriesOnDisk == 0 &&
+           end.entriesInTotal == 0 && end.centralDirectorySize == 0 &&
+           end.centralDirectoryOffset <= tailStart + at;
 }
 
 ByteCursor CentralDirectoryLocator::bytesAt(std::uint64_t offset, std::size_t length) {

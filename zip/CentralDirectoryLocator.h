@@ -51,6 +51,11 @@ private:
     // The `length` bytes at `offset`, from the tail when they lie there, else read on their own;
     // fewer when the file ends first. They stay valid until the next call.
     ByteCursor bytesAt(std::uint64_t offset, std::size_t length);
+    // Whether an end record's signature is at `at` in the tail.
+    bool endSignatureAt(std::size_t at) const;
+    // Whether the end record at `at` in the tail is that of an empty archive on disk 0, with a
+    // directory offset that is not past the record.
+    bool recordsEmptyArchive(std::size_t at) const;
     // The end record at `position` in the file, or a place whose result says why it is not one;
     // one of an empty archive counts only when `emptyAllowed`.
     CentralDirectoryPlace tryEndRecord(std::uint64_t position, bool emptyAllowed);

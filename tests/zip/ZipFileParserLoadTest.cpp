@@ -66,6 +66,22 @@ ZipTesting::EndRecord endRecordOnDisk(std::uint16_t disk) {
     return record;
 }
 
+// Empty archives' end records whose comment length, 0, falls short of the comment after them.
+ZipTesting::EndRecord emptyOnDiskOne() {
+    ZipTesting::EndRecord record = endRecordOnDisk(1);
+    record.commentLength = 0;
+    record.comment = "abc";
+    return record;
+}
+
+ZipTesting::EndRecord emptyWithDirectoryAt(std::uint32_t directoryOffset) {
+    ZipTesting::EndRecord record;
+    record.directoryOffset = directoryOffset;
+    record.commentLength = 0;
+    record.comment = "abc";
+    return record;
+}
+
 ZipTesting::EndRecord endRecordAt(std::uint32_t directoryOffset) {
     ZipTesting::EndRecord record;
     record.entries = 1;
@@ -112,9 +128,15 @@ const ContentCase contentCases[] = {
     // An end record counts only when its directory is there.
     {"TextEndingInAnEndRecord", ZipArchiveBuilder().raw("some text").end(endRecordAt(0)).bytes(),
      KAV::zipNoSignature},
-    // Only an end record that ends the file stands for an empty archive.
+    // With no other end record, that of an empty archive on disk 0, its directory offset not past
+    // it, stands for one whatever follows it (CPython and bsdtar list these as empty).
     {"TextHoldingAnEmptyArchivesEndRecord",
-     ZipArchiveBuilder().raw("text").end().raw("more text").bytes(), KAV::zipNoSignature},
+     ZipArchiveBuilder().raw("text").end().raw("more text").bytes(), 0},
+    {"EmptyArchiveWhoseCommentFallsShort", ZipArchiveBuilder().end(1, "abc").bytes(), 0},
+    {"EmptyArchiveOnAnotherDisk", ZipArchiveBuilder().end(emptyOnDiskOne()).bytes(),
+     KAV::zipNoSignature},
+    {"EmptyArchiveWithItsDirectoryPastIt",
+     ZipArchiveBuilder().end(emptyWithDirectoryAt(23)).bytes(), KAV::zipNoSignature},
     {"DirectoryOutsideTheFile",
      ZipArchiveBuilder().raw("MZ").central({"a.txt"}).end(endRecordAt(0x7FFFFF00)).bytes(),
      KAV::zipNoSignature},

@@ -89,6 +89,23 @@ TEST(ZipReader, VisitorStopsTheWalk) {
     }
 }
 
+// An empty archive's end record inside the data of a cut archive is not the archive's: its local
+// headers are walked forward.
+TEST(ZipReader, EmptyArchivesEndRecordInsideEntriesIsNotTheirs) {
+    const std::vector<std::uint8_t> inner = ZipArchiveBuilder().end().bytes();
+    TemporaryPath file;
+    file.writeFile(ZipArchiveBuilder()
+                       .local({"inner.zip", 0, std::string(inner.begin(), inner.end())})
+                       .local({"b.txt", 0, "b"})
+                       .raw("cut")
+                       .bytes());
+    KAV::ZipReader reader;
+    NameVisitor visitor;
+    ASSERT_EQ(reader.open(file.wide().c_str()), 0);
+    EXPECT_EQ(reader.walk(visitor), ScanEnd::incomplete);
+    EXPECT_EQ(visitor.names, (std::vector<std::wstring>{L"inner.zip", L"b.txt"}));
+}
+
 // One reader serves archive after archive: nothing of a forward walk, its facts or its entries'
 // places, stays for the next.
 TEST(ZipReader, EachOpenStartsAfresh) {
