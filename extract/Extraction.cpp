@@ -85,7 +85,7 @@ ExtractionSummary Extraction::run(const std::wstring& archivePath,
     }
     target = folder;
     // Paths given in an earlier run are no collisions in this one; the password is kept.
-    names = SafeNameMapper();
+    names = folder != nullptr ? SafeNameMapper(folder->systemPath({}, 0)) : SafeNameMapper();
     stopReason.clear();
     progress = ExtractionProgress{};
     progress.entryCount = entries.size();
@@ -158,6 +158,11 @@ EntryReport Extraction::extractEntry(const ExtractionEntry& entry, EntryDecoder&
     MappedName mapped = names.map(entry.name, entry.record.folder);
     if (mapped.parts.empty()) {
         return report(EntryOutcome::skipped, L"nothing of the name is left once made safe");
+    }
+    if (!mapped.refusal.empty()) {
+        EntryReport refused = report(EntryOutcome::failed, mapped.refusal);
+        refused.path = mapped.relativePath();
+        return refused;
     }
     if (mapped.collision == MappedName::Collision::conflict) {
         EntryReport conflict =

@@ -193,6 +193,18 @@ std::wstring MappedName::relativePath() const {
     return path;
 }
 
+std::size_t SafeNameMapper::KeyHash::operator()(const Key& key) const {
+    return std::hash<std::wstring>()(key.part) * 31 + key.parent;
+}
+
+SafeNameMapper::SafeNameMapper(const std::wstring& target) {
+    // The longest prefix the system may add ("\\?\UNC\" for a share), and the separator after
+    // the target.
+    constexpr std::size_t longestPrefix = 8;
+    std::size_t taken = longestPrefix + utf16Length(target, target.size()) + 1;
+    room = taken < longestPath ? longestPath - taken : 0;
+}
+
 MappedName SafeNameMapper::map(const std::wstring& name, bool folder) {
     MappedName mapped;
     std::wstring relative = relativeName(name, mapped.changes);
@@ -220,16 +232,24 @@ MappedName SafeNameMapper::map(const std::wstring& name, bool folder) {
     if (mapped.parts.empty()) {
         return mapped;
     }
+    std::size_t length = mapped.parts.size() - 1;
+    for (const auto& part : mapped.parts) {
+        length += utf16Length(part, part.size());
+    }
+    if (length > room) {
+        mapped.refusal = L"the path is too long for Windows (" + std::to_wstring(length) +
+                         L" characters below the folder, where " + std::to_wstring(room) + L" fit)";
+        return mapped;
+    }
     // Each folder on the way may be given again; a file may be given only once, and never where a
     // folder is or is needed.
-    std::wstring path;
+    std::size_t parent = 0;
     for (std::size_t index = 0; index < mapped.parts.size(); ++index) {
-        if (!path.empty()) {
-            path += L'/';
-        }
-        path += folded(mapped.parts[index]);
         bool needsFolder = folder || index + 1 < mapped.parts.size();
-        auto [place, added] = given.emplace(path, Given{needsFolder, mapped.parts[index]});
+        auto [place, added] =
+            given.emplace(Key{parent, folded(mapped.parts[index])},
+                          Given{given.size() + 1, needsFolder, mapped.parts[index]});
+        parent = place->second.number;
         if (added) {
             continue;
         }

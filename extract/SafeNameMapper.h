@@ -25,6 +25,9 @@ struct MappedName {
         conflict,
     };
     Collision collision = Collision::none;
+    // Why the target cannot hold the path (longer than Windows takes); empty when it can. Such a
+    // path is not recorded.
+    std::wstring refusal;
 
     // The parts joined by "/".
     std::wstring relativePath() const;
@@ -34,19 +37,45 @@ class SafeNameMapper {
 public:
     // The longest name part Windows takes, in UTF-16 units.
     static constexpr std::size_t longestPart = 255;
+    // The longest path Windows takes ("\\?\" form), in UTF-16 units.
+    static constexpr std::size_t longestPath = 32767;
+
+    // Paths of any length up to the longest Windows takes.
+    SafeNameMapper() = default;
+    // Paths below `target`, the folder's path as the system is given it: a path that would make
+    // the whole longer than Windows takes is refused, in both builds.
+    explicit SafeNameMapper(const std::wstring& target);
 
     // Maps one entry's name and records the path it gets.
     MappedName map(const std::wstring& name, bool folder);
 
 private:
+    // One part of a path given so far, below the part numbered `parent` (0: the target).
+    struct Key {
+        std::size_t parent;
+        // Folded, so that names that differ only by letter case meet.
+        std::wstring part;
+
+        bool operator==(const Key& other) const {
+            return parent == other.parent && part == other.part;
+        }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
     struct Given {
+        // This part's number, the parent of the parts below it.
+        std::size_t number;
         bool folder;
         // The part as first given: later names that differ only by letter case take it too, so
         // that both builds put them in one folder, as Windows does.
         std::wstring part;
     };
-    // Folded paths given so far.
-    std::unordered_map<std::wstring, Given> given;
+
+    // The UTF-16 units a path below the target may take, its separators included.
+    std::size_t room = longestPath;
+    // A node per folder or file given: memory in proportion to the names, however deep.
+    std::unordered_map<Key, Given, KeyHash> given;
 };
 
 } // namespace KAV

@@ -157,6 +157,24 @@ TEST_F(ExtractionTest, PathsLongerThanMaxPathAreWrittenWhole) {
     EXPECT_EQ(readFile(whole), "far down\n");
 }
 
+// The longest name a record holds, 32,767 folders deep: too long for Windows in both builds.
+TEST_F(ExtractionTest, ANameTooLongForWindowsFailsAloneWithItsReason) {
+    ExtractionSummary summary = extract(extractFixture("deep-name.zip"));
+    EXPECT_TRUE(summary.stopReason.empty());
+    EXPECT_EQ(summary.done, 2u);
+    EXPECT_EQ(summary.failed, 1u);
+    std::wstring name;
+    for (int depth = 0; depth < 32767; ++depth) {
+        name += L"a/";
+    }
+    const KAV::EntryReport& deep = client.reports[name + L"z"];
+    EXPECT_EQ(deep.outcome, EntryOutcome::failed);
+    EXPECT_EQ(deep.reason.rfind(L"the path is too long for Windows (65535 characters", 0), 0u)
+        << fs::path(deep.reason).u8string();
+    EXPECT_EQ(treeBelow(target()), (std::vector<std::string>{"after.txt", "before.txt"}));
+    EXPECT_EQ(contents("after.txt"), "after\n");
+}
+
 TEST_F(ExtractionTest, FilesTakeTheirEntrysTimeAndReadOnlyAttribute) {
     extract(extractFixture("infozip-read-only.zip"));
     auto seconds = [](const fs::path& path) {

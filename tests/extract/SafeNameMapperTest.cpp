@@ -138,6 +138,53 @@ TEST(SafeNameMapper, NoRuleUndoesAnother) {
     }
 }
 
+// "a/" `depth` times: the folders of a deep name.
+std::wstring folders(std::size_t depth) {
+    std::wstring name;
+    for (std::size_t level = 0; level < depth; ++level) {
+        name += L"a/";
+    }
+    return name;
+}
+
+TEST(SafeNameMapper, TakesDeepNamesUpToTheLongestPathWindowsTakes) {
+    // The longest name a record holds: 32,767 folders deep, 65,535 characters.
+    SafeNameMapper mapper;
+    MappedName deepest = mapper.map(folders(32767) + L"z", false);
+    EXPECT_EQ(deepest.parts.size(), 32768u);
+    EXPECT_NE(deepest.refusal.find(L"too long for Windows"), std::wstring::npos);
+    EXPECT_EQ(deepest.collision, MappedName::Collision::none);
+    // A refused path is not recorded: its folders are still free for a file.
+    EXPECT_EQ(mapper.map(L"a", false).collision, MappedName::Collision::none);
+
+    // Folders given again below a deep path, and a file there twice.
+    SafeNameMapper deep;
+    const std::wstring name = folders(10000) + L"z";
+    EXPECT_TRUE(deep.map(name, false).refusal.empty());
+    EXPECT_EQ(deep.map(name, false).collision, MappedName::Collision::sameFile);
+    EXPECT_EQ(deep.map(folders(10000) + L"Z/y", false).collision, MappedName::Collision::conflict);
+    MappedName beside = deep.map(folders(10000) + L"y", false);
+    EXPECT_EQ(beside.collision, MappedName::Collision::none);
+    EXPECT_EQ(beside.parts.size(), 10001u);
+}
+
+TEST(SafeNameMapper, RefusesAPathThatMakesTheWholeLongerThanWindowsTakes) {
+    // Below a target of 10 characters: 8 for the longest prefix, 1 separator.
+    const std::wstring target = L"C:\target";
+    const std::size_t room = SafeNameMapper::longestPath - 8 - target.size() - 1;
+    const std::wstring above = folders((room - 200) / 2);
+    for (std::size_t length : {room - 1, room, room + 1, room + 2}) {
+        SafeNameMapper mapper(target);
+        std::wstring name = above + std::wstring(length - above.size(), L'f');
+        MappedName mapped = mapper.map(name, false);
+        EXPECT_EQ(mapped.refusal.empty(), length <= room) << length;
+        EXPECT_EQ(mapped.relativePath(), name);
+    }
+    SafeNameMapper anywhere;
+    EXPECT_TRUE(
+        anywhere.map(above + std::wstring(room + 2 - above.size(), L'f'), false).refusal.empty());
+}
+
 TEST(SafeNameMapper, FindsFilesThatLandOnOnePath) {
     SafeNameMapper mapper;
     EXPECT_EQ(mapper.map(L"Docs/A.txt", false).collision, MappedName::Collision::none);
