@@ -64,6 +64,17 @@ std::vector<std::wstring> outermostSelected(const EntryTable& table) {
     return outermost;
 }
 
+// A problem as the summary box lists it: a line longer than a box can show (a name thousands of
+// characters long) is cut in the middle, keeping the name's start and its end with the reason.
+std::wstring shownProblem(const std::wstring& problem) {
+    constexpr std::size_t keptStart = 80;
+    constexpr std::size_t keptEnd = 160;
+    if (problem.size() <= keptStart + keptEnd) {
+        return problem;
+    }
+    return problem.substr(0, keptStart) + L"\u2026" + problem.substr(problem.size() - keptEnd);
+}
+
 } // namespace
 
 EntryCommands::EntryCommands(ApplicationView& window, const ListView& listView,
@@ -255,7 +266,7 @@ void EntryCommands::showSummaryBox(const ExtractionJob& ended) {
         text += L"\r\n\r\nStopped: " + summary.stopReason;
     }
     for (std::size_t index = 0; index < problems.size() && index < listedProblems; ++index) {
-        text += (index == 0 ? L"\r\n\r\n" : L"\r\n") + problems[index];
+        text += (index == 0 ? L"\r\n\r\n" : L"\r\n") + shownProblem(problems[index]);
     }
     if (problems.size() > listedProblems) {
         text += L"\r\n... and " + groupedNumber(problems.size() - listedProblems) + L" more";

@@ -153,9 +153,11 @@ BOOL CALLBACK collectText(HWND window, LPARAM parameter) {
     wchar_t name[16] = {};
     GetClassNameW(window, name, 16);
     if (lstrcmpiW(name, L"Static") == 0 || lstrcmpiW(name, L"Edit") == 0) {
-        wchar_t text[4096] = {};
-        SendMessageW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text));
-        *reinterpret_cast<std::wstring*>(parameter) += std::wstring(text) + L"\n";
+        // The whole text, however long: a summary may name an entry of 65,535 characters.
+        std::wstring text(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0) + 1, L'\0');
+        text.resize(
+            SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0])));
+        *reinterpret_cast<std::wstring*>(parameter) += text + L"\n";
     }
     return TRUE;
 }
@@ -387,6 +389,37 @@ TEST(ViewerExtract, TestArchiveShowsTheSummaryWithTheFailuresByName) {
     }
 }
 
+// An entry 32,767 folders deep, too long for Windows, between two files: the others are written,
+// and the summary names it with its reason, the name cut in the middle so the box fits the screen.
+TEST(ViewerExtract, ANameTooLongForWindowsFailsAloneAndTheSummarySaysSo) {
+    Scratch scratch;
+    Viewer viewer(extractFixture(L"deep-name.zip"));
+    ASSERT_TRUE(viewer.listed);
+    EXPECT_EQ(ViewerProbe::rowCount(viewer.window), 3);
+    const std::wstring target = scratch.path(L"out");
+    extractTo(viewer, target);
+    ASSERT_TRUE(viewer.workDone());
+    HWND box = waitForDialog(viewer.id(), L"Extract");
+    ASSERT_NE(box, nullptr);
+    const std::wstring text = dialogText(box);
+    for (const wchar_t* part :
+         {L"2 entries extracted, 1 failed", L"\na/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/",
+          L"a/a/a/z: the path is too long for Windows (65535 characters"}) {
+        EXPECT_NE(text.find(part), std::wstring::npos) << narrow(text.substr(0, 1000));
+    }
+    RECT screen{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &screen, 0);
+    RECT area{};
+    GetWindowRect(box, &area);
+    EXPECT_TRUE(area.top >= screen.top && area.bottom <= screen.bottom)
+        << "the box from " << area.top << " to " << area.bottom;
+    ASSERT_TRUE(answer(box, IDOK));
+    const std::map<std::wstring, std::string> written = {{L"after.txt", "after\n"},
+                                                         {L"before.txt", "before\n"}};
+    EXPECT_EQ(treeOf(target), written);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
 // Each answer to a file that is there already, over an archive whose five files all are.
 TEST(ViewerExtract, AnExistingFileIsReplacedOrSkippedAsTheUserAnswers) {
     struct Case {
@@ -613,7 +646,8 @@ const wchar_t runFolderPrefix[] = L"VedUzoDizuVurere-run-";
 std::vector<std::wstring> runFolders() {
     std::vector<std::wstring> found;
     WIN32_FIND_DATAW entry{};
-    HANDLE search = FindFirstFileW((ViewerProbe::temporaryFolder() + runFolderPrefix + L"*").c_str(), &entry);
+    HANDLE search =
+        FindFirstFileW((ViewerProbe::temporaryFolder() + runFolderPrefix + L"*").c_str(), &entry);
     if (search != INVALID_HANDLE_VALUE) {
         do {
             found.push_back(ViewerProbe::temporaryFolder() + entry.cFileName);
@@ -665,7 +699,8 @@ HWND waitForTitle(const wchar_t* part, DWORD timeout) {
                ViewerProbe::windowText(window).find(part) != std::wstring::npos;
     };
     HWND found = nullptr;
-    waitFor(timeout, [&] { return (found = ViewerProbe::findProcessWindow(0, matches)) != nullptr; });
+    waitFor(timeout,
+            [&] { return (found = ViewerProbe::findProcessWindow(0, matches)) != nullptr; });
     return found;
 }
 
