@@ -1,5 +1,7 @@
 #include "extract/CollectingParser.h"
 
+#include "extract/EntryOverlap.h"
+
 namespace KAV {
 
 int CollectingParser::read(const wchar_t* fileName) {
@@ -9,6 +11,8 @@ int CollectingParser::read(const wchar_t* fileName) {
         return code;
     }
     outcome = reader.walk(*this);
+    // Whether an entry overlaps another is a question about the whole directory.
+    EntryOverlap::mark(entries);
     return 0;
 }
 

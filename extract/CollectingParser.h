@@ -1,6 +1,7 @@
 // Reads an archive's directory for an extraction or a test to work through once the read has
-// ended: each entry with its name copied, in directory order, and how the walk ended. It prints
-// nothing and needs no thread; one collector can read any number of archives in turn.
+// ended: each entry with its name copied, in directory order, marked when its bytes overlap
+// another entry's, and how the walk ended. It prints nothing and needs no thread; one collector
+// can read any number of archives in turn.
 #pragma once
 
 #include "extract/ExtractionEntry.h"

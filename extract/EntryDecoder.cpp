@@ -2,7 +2,7 @@
 
 #include "extract/TraditionalCipher.h"
 #include "zip/ByteCursor.h"
-#include "zip/ZipRecords.h"
+#include "zip/ExtraFields.h"
 
 #include <algorithm>
 #include <optional>
@@ -42,6 +42,41 @@ std::wstring methodName(std::uint16_t method) {
 
 DecodeResult failure(DecodeStatus status, std::wstring reason) {
     return DecodeResult{status, std::move(reason)};
+}
+
+DecodeResult mismatch(const wchar_t* record, const wchar_t* field) {
+    return failure(DecodeStatus::recordMismatch,
+                   std::wstring(L"the ") + record + L"'s " + field + L" the directory's");
+}
+
+// One way a data descriptor may be laid out: after its signature or without one, and with sizes
+// of 32 bits, or of 64 for a ZIP64 entry.
+struct DescriptorLayout {
+    std::size_t start;
+    bool wideSizes;
+
+    std::size_t length() const {
+        return start + sizeof(std::uint32_t) + (wideSizes ? 2 * zip64SizeLength : 2 * sizeof(std::uint32_t));
+    }
+};
+
+struct DescribedValues {
+    std::uint32_t crc32;
+    std::uint64_t compressedSize;
+    std::uint64_t uncompressedSize;
+};
+
+DescribedValues readDescriptor(const std::uint8_t* bytes, DescriptorLayout layout) {
+    ByteCursor fields(bytes + layout.start, layout.length() - layout.start);
+    DescribedValues values{fields.read<std::uint32_t>(), 0, 0};
+    if (layout.wideSizes) {
+        values.compressedSize = fields.read<std::uint64_t>();
+        values.uncompressedSize = fields.read<std::uint64_t>();
+    } else {
+        values.compressedSize = fields.read<std::uint32_t>();
+        values.uncompressedSize = fields.read<std::uint32_t>();
+    }
+    return values;
 }
 
 } // namespace
@@ -152,8 +187,15 @@ DecodeResult EntryDecoder::decode(const ZipEntry& entry, EntrySink& sink,
     }
     const LocalFileHeader local =
         readLocalFileHeader(ByteCursor(record + signatureLength, localFileHeaderLength));
-    std::uint64_t dataStart = entry.localHeaderOffset + localHeaderRecordLength +
-                              local.fileNameLength + local.extraFieldLength;
+    const std::uint64_t namePosition = entry.localHeaderOffset + localHeaderRecordLength;
+    // An entry the forward walk found has its local header for its record: nothing to compare.
+    if (entry.fromCentralDirectory) {
+        DecodeResult compared = compareLocalHeader(entry, local, namePosition);
+        if (!compared.ok()) {
+            return compared;
+        }
+    }
+    std::uint64_t dataStart = namePosition + local.fileNameLength + local.extraFieldLength;
     Reader reader(archive, dataStart, entry.compressedSize, input);
     if (entry.encrypted()) {
         std::uint8_t plain[TraditionalCipher::headerLength];
@@ -179,6 +221,86 @@ DecodeResult EntryDecoder::decode(const ZipEntry& entry, EntrySink& sink,
         return failure(DecodeStatus::wrongPasswordOrDamaged, L"wrong password or damaged data");
     }
     return result;
+}
+
+// A reader that trusts the local header takes another name, method, CRC or size than the listing
+// shows; so the entry's records must agree before its data is believed.
+DecodeResult EntryDecoder::compareLocalHeader(const ZipEntry& entry, const LocalFileHeader& local,
+                                              std::uint64_t namePosition) {
+    localFields.resize(std::size_t{local.fileNameLength} + local.extraFieldLength);
+    if (!archive.readExactly(namePosition, localFields.data(), localFields.size())) {
+        return failure(DecodeStatus::cutShort, L"data cut short");
+    }
+    if (local.fileNameLength != entry.nameLength ||
+        !std::equal(entry.nameBytes, entry.nameBytes + entry.nameLength,
+                    reinterpret_cast<const char*>(localFields.data()))) {
+        return mismatch(L"local header", L"name differs from");
+    }
+    if (local.compressionMethod != entry.method) {
+        return mismatch(L"local header", L"method differs from");
+    }
+    const bool zip64 = local.compressedSize == zip64SizeMarker ||
+                       local.uncompressedSize == zip64SizeMarker ||
+                       entry.compressedSize >= zip64SizeMarker ||
+                       entry.uncompressedSize >= zip64SizeMarker;
+    const std::uint64_t dataStart = namePosition + localFields.size();
+    // With flag bit 3 the CRC and sizes follow the data, and the descriptor is compared: the local
+    // fields hold zero, or what a writer had there (Info-ZIP puts the time in an encrypted
+    // entry's CRC field).
+    if ((local.flags & dataDescriptorFlag) != 0) {
+        if (entry.compressedSize > archive.length() - std::min(archive.length(), dataStart)) {
+            return failure(DecodeStatus::cutShort, L"data cut short");
+        }
+        return compareDataDescriptor(entry, dataStart + entry.compressedSize, zip64);
+    }
+    if (local.crc32 != entry.crc32) {
+        return mismatch(L"local header", L"CRC differs from");
+    }
+    // Sizes whose fields are all ones are in the local ZIP64 extra field.
+    ZipEntry sizes;
+    sizes.compressedSize = local.compressedSize;
+    sizes.uncompressedSize = local.uncompressedSize;
+    readExtraFields(localFields.data() + local.fileNameLength, local.extraFieldLength, sizes);
+    if (sizes.compressedSize != entry.compressedSize) {
+        return mismatch(L"local header", L"packed size differs from");
+    }
+    if (sizes.uncompressedSize != entry.uncompressedSize) {
+        return mismatch(L"local header", L"size differs from");
+    }
+    return DecodeResult{};
+}
+
+// Which layout the writer chose is not recorded anywhere: the descriptor agrees when one reading
+// of it does. The likeliest reading, first, gives the reason when none does.
+DecodeResult EntryDecoder::compareDataDescriptor(const ZipEntry& entry, std::uint64_t position,
+                                                 bool zip64Sizes) {
+    std::uint8_t bytes[signatureLength + zip64DataDescriptorLength];
+    const std::size_t length = archive.readAt(position, bytes, sizeof bytes);
+    const bool signedFirst =
+        length >= signatureLength && littleEndian32(bytes) == dataDescriptorSignature;
+    const std::size_t starts[] = {signedFirst ? signatureLength : 0,
+                                  signedFirst ? 0 : signatureLength};
+    const DescriptorLayout likeliest{starts[0], zip64Sizes};
+    for (std::size_t start : starts) {
+        for (bool wideSizes : {zip64Sizes, !zip64Sizes}) {
+            const DescriptorLayout layout{start, wideSizes};
+            if (layout.length() > length) {
+                continue;
+            }
+            DescribedValues values = readDescriptor(bytes, layout);
+            if (values.crc32 == entry.crc32 && values.compressedSize == entry.compressedSize &&
+                values.uncompressedSize == entry.uncompressedSize) {
+                return DecodeResult{};
+            }
+        }
+    }
+    if (likeliest.length() > length) {
+        return failure(DecodeStatus::cutShort, L"data cut short");
+    }
+    if (readDescriptor(bytes, likeliest).crc32 != entry.crc32) {
+        return mismatch(L"data descriptor", L"CRC differs from");
+    }
+    return mismatch(L"data descriptor", L"sizes differ from");
 }
 
 DecodeResult EntryDecoder::copyStored(Reader& reader, const ZipEntry& entry, EntrySink& sink,

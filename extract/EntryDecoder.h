@@ -1,10 +1,12 @@
 // Decodes one entry's data from its local header onward, read through the archive file a fixed
 // piece at a time: Stored is copied, Deflate inflated by zlib, traditional encryption undone. The
-// CRC-32 and both sizes are checked at the end, and the bytes go to a sink as they come.
+// CRC-32 and both sizes are checked at the end, and the bytes go to a sink as they come. Before
+// any byte is decoded, the local header and the data descriptor are compared with the directory.
 #pragma once
 
 #include "extract/EntrySink.h"
 #include "zip/ArchiveFile.h"
+#include "zip/ZipRecords.h"
 #include "zip/ZipEntry.h"
 
 #include <atomic>
@@ -29,6 +31,8 @@ enum class DecodeStatus {
     // The check byte passed (1 time in 256 with a wrong password) and then the data failed.
     wrongPasswordOrDamaged,
     noLocalHeader,
+    // The local header or the data descriptor disagrees with the directory's record.
+    recordMismatch,
     sinkFailed,
     cancelled,
 };
@@ -70,10 +74,16 @@ private:
     DecodeResult inflate(Reader& reader, const ZipEntry& entry, EntrySink& sink,
                          const std::atomic<bool>* cancel);
     DecodeResult checkEnd(const ZipEntry& entry, std::uint64_t produced) const;
+    DecodeResult compareLocalHeader(const ZipEntry& entry, const LocalFileHeader& local,
+                                    std::uint64_t namePosition);
+    DecodeResult compareDataDescriptor(const ZipEntry& entry, std::uint64_t position,
+                                       bool zip64Sizes);
 
     ArchiveFile& archive;
     std::vector<std::uint8_t> input;
     std::vector<std::uint8_t> output;
+    // The local header's name and extra field.
+    std::vector<std::uint8_t> localFields;
     std::unique_ptr<Inflater> inflater;
     std::uint32_t crc = 0;
 };

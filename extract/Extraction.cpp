@@ -150,6 +150,9 @@ void Extraction::count(const EntryReport& done, ExtractionSummary& summary) {
 
 EntryReport Extraction::extractEntry(const ExtractionEntry& entry, EntryDecoder& decoder,
                                      ProgressSink& sink) {
+    if (entry.overlapsAnother) {
+        return report(EntryOutcome::failed, L"overlaps another entry (possible zip bomb)");
+    }
     if (target == nullptr) {
         sink.setTarget(nullptr);
         DecodeResult result = decode(decoder, entry, sink);

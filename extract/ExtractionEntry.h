@@ -4,20 +4,27 @@
 
 #include "zip/ZipEntry.h"
 
+#include <memory>
 #include <string>
 
 namespace KAV {
 
 struct ExtractionEntry {
     ExtractionEntry() = default;
-    explicit ExtractionEntry(const ZipEntry& entry) : record(entry), name(entry.name) {
-        record.nameBytes = nullptr;
-        record.nameLength = 0;
+    explicit ExtractionEntry(const ZipEntry& entry)
+        : record(entry), name(entry.name),
+          storedName(std::make_shared<const std::string>(entry.nameBytes, entry.nameLength)) {
+        record.nameBytes = storedName->data();
         record.name = L"";
     }
 
     ZipEntry record;
     std::wstring name;
+    // The stored name's bytes, which record.nameBytes points at; shared by the entry's copies, so
+    // that it stays where the record points however the entry is copied or moved.
+    std::shared_ptr<const std::string> storedName;
+    // Its local header or data shares bytes with another entry of the directory.
+    bool overlapsAnother = false;
 };
 
 } // namespace KAV

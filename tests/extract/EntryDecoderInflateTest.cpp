@@ -182,6 +182,9 @@ TEST(EntryDecoderInflate, StillRefusesAStreamThatEndsBeforeItsEnd) {
     ASSERT_EQ(archive.open(file.wide().c_str()), KAV::ArchiveFile::OpenResult::opened);
     EntryDecoder decoder(archive);
     KAV::ZipEntry cut = entries[0].record;
+    // As a forward walk's entry, whose record is its local header: the stream is what is checked,
+    // not the local header's packed size against the cut one.
+    cut.fromCentralDirectory = false;
     for (std::uint64_t shorter : {1, 3}) {
         cut.compressedSize = entries[0].record.compressedSize - shorter;
         MemorySink sink;

@@ -45,7 +45,8 @@ TEST(EntryDecoder, DecodesTheFilesOfArchivesFromEachTool) {
     const std::string longText = repeated("lorem ipsum ", 200) + "\n";
     for (const char* name : {"infozip-plain.zip", "infozip-streamed.zip", "7z-deflate.zip",
                              "bsdtar.zip", "bsdtar-streamed.zip", "python-streamed.zip",
-                             "jar-manifest.jar", "infozip-stdin-unaligned.zip"}) {
+                             "jar-manifest.jar", "infozip-stdin-unaligned.zip",
+                             "infozip-descriptors.zip", "infozip-stdin-streamed.zip"}) {
         OpenArchive archive(archiveFixture(name));
         ASSERT_FALSE(archive.entries.empty()) << name;
         for (const auto& entry : archive.entries) {
@@ -123,12 +124,41 @@ TEST(EntryDecoder, ChecksBothSizesAndStopsAtTheSizeTheDirectoryGives) {
         KAV::ZipEntry changed = archive.entry(example.name);
         changed.uncompressedSize += example.sizeChange;
         changed.compressedSize += example.packedChange;
+        // As a forward walk's entry, whose record is its local header: the data itself is checked,
+        // not the local header's sizes against the changed ones.
+        changed.fromCentralDirectory = false;
         MemorySink sink;
         EXPECT_EQ(archive.decode(changed, sink).status, example.status);
         EXPECT_LE(sink.bytes.size(), changed.uncompressedSize);
         if (example.nothingWritten) {
             EXPECT_TRUE(sink.bytes.empty());
         }
+    }
+}
+
+// Hand-made: one sound entry, hello.txt, whose local header or data descriptor says otherwise
+// than the directory in one field.
+TEST(EntryDecoder, ReportsALocalHeaderOrDescriptorThatDisagreesWithTheDirectory) {
+    struct Case {
+        const char* archive;
+        const wchar_t* reason;
+    };
+    const Case cases[] = {
+        {"mismatch-name.zip", L"the local header's name differs from the directory's"},
+        {"mismatch-method.zip", L"the local header's method differs from the directory's"},
+        {"mismatch-crc.zip", L"the local header's CRC differs from the directory's"},
+        {"mismatch-packed-size.zip", L"the local header's packed size differs from the directory's"},
+        {"mismatch-size.zip", L"the local header's size differs from the directory's"},
+        {"mismatch-descriptor-crc.zip", L"the data descriptor's CRC differs from the directory's"},
+        {"mismatch-descriptor-sizes.zip", L"the data descriptor's sizes differ from the directory's"},
+    };
+    for (const Case& example : cases) {
+        OpenArchive archive(extractFixture(example.archive));
+        MemorySink sink;
+        DecodeResult result = archive.decode(archive.entry(L"hello.txt"), sink);
+        EXPECT_EQ(result.status, DecodeStatus::recordMismatch) << example.archive;
+        EXPECT_EQ(result.reason, example.reason) << example.archive;
+        EXPECT_TRUE(sink.bytes.empty()) << example.archive;
     }
 }
 
