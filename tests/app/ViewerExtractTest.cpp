@@ -1061,4 +1061,59 @@ TEST(ViewerDragOut, TheRowsDroppedAreThoseChosenWhateverTheDirectoryOrder) {
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
+// Zip bombs are listed row by row, and Test, Extract and Open refuse each overlapping entry by
+// name before decoding it: the quoted one declares 10 GiB.
+TEST(ViewerBombs, AreListedWholeAndRefusedByTestExtractAndOpen) {
+    const std::wstring refusal = L": overlaps another entry (possible zip bomb)";
+    struct Case {
+        const wchar_t* archive;
+        int rows;
+        std::wstring tested;
+        std::wstring refused;
+        std::vector<std::wstring> extracted;
+    };
+    const Case cases[] = {
+        {L"bomb-shared-header.zip", 3, L"3 entries tested, 2 failed, 0 not tested", L"b.txt",
+         {L"sound.txt"}},
+        {L"bomb-quoted.zip", 250, L"250 entries tested, 250 failed, 0 not tested", L"000", {}},
+    };
+    for (const Case& example : cases) {
+        SCOPED_TRACE(narrow(example.archive));
+        Scratch scratch;
+        Viewer viewer(extractFixture(example.archive));
+        ASSERT_TRUE(viewer.listed);
+        EXPECT_EQ(ViewerProbe::rowCount(viewer.window), example.rows);
+        ASSERT_TRUE(viewer.activate());
+        ASSERT_TRUE(press("alt+f"));
+        ASSERT_TRUE(press("t"));
+        HWND box = waitForDialog(viewer.id(), L"Test archive", workTimeout);
+        ASSERT_NE(box, nullptr);
+        std::wstring text = dialogText(box);
+        EXPECT_NE(text.find(example.tested), std::wstring::npos) << narrow(text);
+        EXPECT_NE(text.find(example.refused + refusal), std::wstring::npos) << narrow(text);
+        ASSERT_TRUE(answer(box, IDOK));
+
+        extractTo(viewer, scratch.path(L"out"));
+        ASSERT_TRUE(viewer.workDone());
+        box = waitForDialog(viewer.id(), L"Extract", workTimeout);
+        ASSERT_NE(box, nullptr);
+        text = dialogText(box);
+        EXPECT_NE(text.find(example.refused + refusal), std::wstring::npos) << narrow(text);
+        ASSERT_TRUE(answer(box, IDOK));
+        std::vector<std::wstring> written;
+        for (const auto& [path, bytes] : treeOf(scratch.path(L"out"))) {
+            written.push_back(path);
+        }
+        EXPECT_EQ(written, example.extracted);
+
+        ASSERT_TRUE(doubleClickRow(viewer, example.refused));
+        box = waitForDialog(viewer.id(), L"Extract", workTimeout);
+        ASSERT_NE(box, nullptr);
+        text = dialogText(box);
+        EXPECT_NE(text.find(example.refused + refusal), std::wstring::npos) << narrow(text);
+        ASSERT_TRUE(answer(box, IDOK));
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
+}
+
 } // namespace
