@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace KAV {
@@ -140,6 +141,22 @@ const wchar_t* decodeEntryName(const char* name, std::size_t nameLength, std::ui
     // DOS and Windows archivers wrote names in the OEM code page; so read Windows' own compressed
     // folders, 7-Zip and CPython.
     return convert(isUtf8BeyondAscii(name, length) ? CP_UTF8 : CP_OEMCP, name, length, buffer);
+}
+
+bool hostSeparatesWithBackslash(std::uint16_t versionMadeBy) {
+    switch (versionMadeBy >> 8) {
+    case hostMsDos:
+    case hostOs2:
+    case hostNtfs:
+    case hostVfat:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void useSlashSeparators(std::vector<wchar_t>& buffer) {
+    std::replace(buffer.begin(), buffer.end(), L'\\', L'/');
 }
 
 } // namespace KAV

@@ -16,4 +16,12 @@ const wchar_t* decodeEntryName(const char* name, std::size_t nameLength, std::ui
                                const std::uint8_t* extraField, std::size_t extraFieldLength,
                                std::vector<wchar_t>& buffer, bool* unicodePathUsed = nullptr);
 
+// Whether the host that made an entry (the high byte of its "version made by") writes "\" between
+// folders: MS-DOS, OS/2, NTFS and VFAT.
+bool hostSeparatesWithBackslash(std::uint16_t versionMadeBy);
+
+// Turns each "\" of the decoded name in `buffer` into "/", the folder separator of every other
+// name.
+void useSlashSeparators(std::vector<wchar_t>& buffer);
+
 } // namespace KAV

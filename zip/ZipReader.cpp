@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 namespace KAV {
 
@@ -46,7 +47,7 @@ template <typename Header> void takeHeaderFields(const Header& header, ZipEntry&
     entry.compressedSize = header.compressedSize;
 }
 
-bool endsInSlash(const char* name, std::size_t length) {
+template <typename Unit> bool endsInSlash(const Unit* name, std::size_t length) {
     return length > 0 && name[length - 1] == '/';
 }
 
@@ -163,12 +164,19 @@ bool ZipReader::scanCentralHeader(std::uint64_t& position) {
     entry.nameLength = header.fileNameLength;
     entry.name = decodeEntryName(name, header.fileNameLength, header.flags, extraField,
                                  header.extraFieldLength, nameBuffer, &entry.unicodePathUsed);
+    // Windows tools write names such as "a\\b.txt"; they list as every other tool's "a/b.txt".
+    // Only the text changes: the stored bytes stay as they are.
+    bool backslashes = hostSeparatesWithBackslash(header.versionMadeBy);
+    if (backslashes) {
+        useSlashSeparators(nameBuffer);
+    }
     entry.versionMadeBy = header.versionMadeBy;
     takeHeaderFields(header, entry);
     entry.localHeaderOffset = header.localHeaderOffset;
     entry.externalAttributes = header.externalAttributes;
     entry.directoryIndex = directoryIndex++;
-    entry.folder = endsInSlash(name, header.fileNameLength);
+    entry.folder = endsInSlash(name, header.fileNameLength) ||
+                   (backslashes && endsInSlash(entry.name, std::wcslen(entry.name)));
     readExtraFields(extraField, header.extraFieldLength, entry);
     entry.localHeaderOffset += directory.prefixLength;
     visitor->visitEntry(entry);

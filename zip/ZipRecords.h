@@ -52,6 +52,12 @@ constexpr std::uint16_t encryptedFlag = 0x0001;
 constexpr std::uint16_t dataDescriptorFlag = 0x0008;
 constexpr std::uint16_t utf8NameFlag = 0x0800;
 
+// Hosts named in the high byte of "version made by" whose archivers write "\" between folders.
+constexpr std::uint8_t hostMsDos = 0;
+constexpr std::uint8_t hostOs2 = 6;
+constexpr std::uint8_t hostNtfs = 11;
+constexpr std::uint8_t hostVfat = 14;
+
 // Compression methods this program names or reads itself; 99 is the AES wrapper, whose extra
 // field names the method inside.
 constexpr std::uint16_t storedMethod = 0;

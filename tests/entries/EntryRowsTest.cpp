@@ -109,6 +109,7 @@ void PrintTo(const ArchiveCase& example, std::ostream* stream) {
 }
 
 const std::wstring bigDate = L"2021/06/07 8:9";
+const std::wstring backslashDate = L"2020/11/05 14:7";
 const std::wstring japaneseFolder = L"\u65e5\u672c\u8a9e/";
 const std::wstring japaneseFile = japaneseFolder + L"\u30d5\u30a1\u30a4\u30eb.txt";
 
@@ -156,6 +157,17 @@ const ArchiveCase archiveCases[] = {
          file(L"na\u00efve.txt", L"2020/11/05 14:7", L"6", L"6"),
          folder(japaneseFolder, L"2011/04/04 4:4"),
          file(L"empty.dat", L"2015/05/05 5:5", L"0", L"0"),
+     },
+     false},
+    {"CPython: \"\\\" between folders from MS-DOS, OS/2, NTFS and VFAT, and in a Unix name",
+     L"python-backslash-hosts.zip",
+     {
+         file(L"\u00e4/\u00fc.txt", backslashDate, L"2", L"4"),
+         folder(L"dos/folder/", backslashDate),
+         file(L"os2/a.txt", backslashDate, L"2", L"4"),
+         file(L"ntfs/sub/b.txt", backslashDate, L"2", L"4"),
+         file(L"vfat/c.txt", backslashDate, L"2", L"4"),
+         file(L"unix\\d.txt", backslashDate, L"2", L"4"),
      },
      false},
     {"Info-ZIP: sizes of 0, 4,000,000,000 and over 4 GiB",

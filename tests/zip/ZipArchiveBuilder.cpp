@@ -58,7 +58,7 @@ ZipArchiveBuilder& ZipArchiveBuilder::central(const CentralRecord& record) {
     }
     ++directoryEntries;
     put32(KAV::centralDirectoryHeaderSignature);
-    put16(versionMadeBy);
+    put16(record.versionMadeBy);
     put16(versionNeeded);
     put16(record.flags);
     put16(record.method);

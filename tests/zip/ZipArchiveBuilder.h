@@ -41,6 +41,8 @@ struct CentralRecord {
     std::uint32_t compressedSize;
     std::uint16_t date;
     std::uint16_t time;
+    // Unix, version 3.0.
+    std::uint16_t versionMadeBy = 0x031E;
     std::uint16_t method = 0;
     std::uint32_t crc32 = 0;
     std::uint32_t externalAttributes = 0;

@@ -46,6 +46,8 @@ struct NameCase {
     bool folder;
     // Only an OEM code page of 437 gives the reported text.
     bool needs437;
+    // Unix, version 3.0, unless the case is about the host.
+    std::uint16_t versionMadeBy = 0x031E;
 };
 
 // Failure messages name the case rather than dumping its bytes.
@@ -62,6 +64,7 @@ TEST_P(ZipFileParserName, IsReadAsItsWriterMeantIt) {
     }
     CentralRecord record(example.stored, example.flags);
     record.extra = example.extra;
+    record.versionMadeBy = example.versionMadeBy;
     ScanRun run(ZipArchiveBuilder().entries({record}).bytes());
     ASSERT_TRUE(run.runToEnd());
     ASSERT_EQ(run.report().entries.size(), 1u);
@@ -115,6 +118,17 @@ const NameCase nameCases[] = {
     {"CutUtf8SequenceIsNoUtf8", 0, "\xC3(", "", L"\u251C(", false, true},
     {"OverlongFormIsNoUtf8", 0, "\xC0\xAF", "", L"\u2514\u00BB", false, true},
     {"EncodedSurrogateIsNoUtf8", 0, "\xED\xA0\x80", "", L"\u03C6\u00E1\u00C7", false, true},
+    // MS-DOS, OS/2, NTFS and VFAT archivers write "\" between folders: it lists as "/". Other
+    // hosts' names may hold "\" itself.
+    {"BackslashOfAnMsDosEntry", 0, "docs\\a.txt", "", L"docs/a.txt", false, false, 0x0014},
+    {"BackslashOfAnOs2Entry", 0, "docs\\a.txt", "", L"docs/a.txt", false, false, 0x0614},
+    {"BackslashOfAnNtfsEntry", KAV::utf8NameFlag, "\xC3\xA4\\\xC3\xBC.txt", "",
+     L"\u00E4/\u00FC.txt", false, false, 0x0B14},
+    {"BackslashOfAVfatEntry", 0, "a\\b\\c.txt", "", L"a/b/c.txt", false, false, 0x0E14},
+    {"TrailingBackslashOfAnMsDosEntryMakesAFolder", 0, "docs\\sub\\", "", L"docs/sub/", true, false,
+     0x0014},
+    {"BackslashOfAUnixEntryStays", 0, "docs\\a.txt", "", L"docs\\a.txt", false, false, 0x031E},
+    {"BackslashOfAMacintoshEntryStays", 0, "docs\\", "", L"docs\\", false, false, 0x0714},
 };
 
 INSTANTIATE_TEST_SUITE_P(Encodings, ZipFileParserName, testing::ValuesIn(nameCases),
