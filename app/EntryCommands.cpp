@@ -12,6 +12,7 @@
 #include "controls/ListView.h"
 #include "entries/EntryList.h"
 #include "entries/ShellTypeCache.h"
+#include "extract/ExitStatus.h"
 #include "frame/ApplicationView.h"
 
 #include <commctrl.h>
@@ -138,6 +139,14 @@ void EntryCommands::test() {
     }
 }
 
+int EntryCommands::extractForShell(std::vector<ExtractionEntry> entries,
+                                   const std::wstring& target, bool incomplete) {
+    exitsWhenDone = true;
+    shellArchiveIncomplete = incomplete;
+    startJob(ExtractionJob::Kind::extract, std::move(entries), target);
+    return job ? -1 : exitEntryFailed;
+}
+
 void EntryCommands::startJob(ExtractionJob::Kind kind, std::vector<ExtractionEntry> entries,
                              const std::wstring& target) {
     job = std::make_unique<ExtractionJob>(window.getHwnd(), kind, archivePath, std::move(entries),
@@ -215,6 +224,10 @@ void EntryCommands::jobDone() {
     job->wait();
     progressDialog.close();
     const std::unique_ptr<ExtractionJob> ended = std::move(job);
+    if (exitsWhenDone) {
+        PostQuitMessage(entryRunStatus(ended->getSummary(), shellArchiveIncomplete, true));
+        return;
+    }
     updateMenu();
     showJobResult(*ended);
 }

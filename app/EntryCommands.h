@@ -46,6 +46,12 @@ public:
     void extract();
     // Tests every entry and shows the summary, with the failures by name.
     void test();
+    // The shell's verbs: extracts the entries into `target` with only the progress window and
+    // the worker's questions, then ends the message loop with the run's exit status (that of
+    // zipscan -x); `incomplete` when the archive's directory was cut. Answers the status at
+    // once when the run cannot start, else -1.
+    int extractForShell(std::vector<ExtractionEntry> entries, const std::wstring& target,
+                        bool incomplete);
     // Extracts the focused file row alone into this run's temporary folder, then opens it with
     // the program the shell associates with its type.
     void openFocused();
@@ -103,6 +109,9 @@ private:
     std::unique_ptr<ExtractionJob> job;
     ProgressDialog progressDialog;
     bool showWhenDone = false;
+    // Set by extractForShell: the run's end ends the program, with this directory state.
+    bool exitsWhenDone = false;
+    bool shellArchiveIncomplete = false;
     bool askingForWorker = false;
     // The entry the running job extracts to be opened, if it does.
     std::vector<ExtractionEntry> toOpen;

@@ -1,6 +1,7 @@
 // The program entry: library start-up, the argument vector, OLE, the application and its main
 // window, the message loop, and the teardown in reverse order.
 #include "app/RunFolder.h"
+#include "app/ShellVerb.h"
 #include "app/VedUzoDizuVurere.h"
 #include "foundation/String.h"
 #include "services/CommandLine.h"
@@ -26,24 +27,38 @@ void destroyCommandLine() {
 
 } // namespace
 
-void Main(int argumentCount, wchar_t** argumentVector) {
+// The viewer, or for one of the shell's verbs the extraction alone; answers the verb's exit
+// status, or the viewer's own 1.
+int Main(int argumentCount, wchar_t** argumentVector) {
+    constexpr int viewerExitCode = 1;
+    int exitCode = viewerExitCode;
     OleInitialize(nullptr);
     // Entries opened by a run that ended badly are still in its temporary folder.
     KAV::RunFolder::removeStale();
     KAV::String programName("VedUzoDizuVurere");
+    const KAV::ShellVerb verb = KAV::ShellVerb::parse(argumentCount, argumentVector);
     try {
         KAV::Application application(programName.getText(), argumentCount, argumentVector);
         KAV::Args args;
         KAV::VedUzoDizuVurere mainWindow(&application, programName.getText(), args);
-        ShowWindow(mainWindow.getHwnd(), mainWindow.startShowCommand(KAV::showCommand));
-        // An archive named on the command line opens as File > Open would open it.
-        if (argumentCount > 1) {
-            mainWindow.openFile(argumentVector[1]);
+        if (verb.kind != KAV::ShellVerb::Kind::none) {
+            // Only the progress window and the worker's questions show.
+            exitCode = mainWindow.extractForShell(verb.archive, verb.target());
+            if (exitCode < 0) {
+                exitCode = application.run();
+            }
+        } else {
+            ShowWindow(mainWindow.getHwnd(), mainWindow.startShowCommand(KAV::showCommand));
+            // An archive named on the command line opens as File > Open would open it.
+            if (argumentCount > 1) {
+                mainWindow.openFile(argumentVector[1]);
+            }
+            application.run();
         }
-        application.run();
     } catch (...) {
     }
     OleUninitialize();
+    return exitCode;
 }
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previousInstance, PWSTR commandLineText,
@@ -58,6 +73,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previousInstance, PWSTR comman
     GetModuleFileNameW(instance, moduleFileName, MAX_PATH);
     argv[argc++] = moduleFileName;
     argc += processCommandLine->split(argv + argc, maximumArguments);
-    Main(argc, argv);
-    return 1;
+    return Main(argc, argv);
 }

@@ -5,6 +5,8 @@
 #include "app/ScanSummary.h"
 #include "foundation/Exception.h"
 #include "entries/KavZipFileParser.h"
+#include "extract/CollectingParser.h"
+#include "extract/ExitStatus.h"
 #include "zip/ZipLoadError.h"
 
 #include <commctrl.h>
@@ -182,6 +184,17 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     scanState = ScanState::running;
     entryCommands.archiveShown();
     scan.start(*scanner);
+}
+
+int VedUzoDizuVurere::extractForShell(const std::wstring& archive, const std::wstring& target) {
+    CollectingParser directory;
+    if (directory.read(archive.c_str()) != 0) {
+        return exitLoadFailure;
+    }
+    const bool incomplete = directory.outcome == ZipReader::ScanEnd::incomplete;
+    shownPath = archive;
+    scanState = incomplete ? ScanState::incomplete : ScanState::complete;
+    return entryCommands.extractForShell(std::move(directory.entries), target, incomplete);
 }
 
 KavZipFileParser* VedUzoDizuVurere::loadScanner(const wchar_t* fileName, const wchar_t*& failure,

@@ -40,6 +40,10 @@ public:
     // Loads the archive, shows its path, stops the scan before and starts the archive's own; a
     // file that cannot be opened is reported in a message box, with the list emptied.
     void openFile(const wchar_t* fileName);
+    // The shell's "Extract here" and "Extract to": every entry of the archive into `target`,
+    // with the window never shown. Answers the exit status when nothing can run (1 for an
+    // archive that cannot be read), else -1: the run's end ends the message loop with it.
+    int extractForShell(const std::wstring& archive, const std::wstring& target);
 
     void onFileOpen(Action& action);
     void onExit(Action& action);

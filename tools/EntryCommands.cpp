@@ -233,11 +233,7 @@ int runEntryCommand(const std::vector<std::wstring>& arguments) {
     if (outcome == ScanEnd::incomplete) {
         reportError(command.archive, L"incomplete archive");
     }
-    // A failed entry outweighs a cut directory: what was found was still read.
-    if (summary.failed > 0 || summary.notTested > 0 || !summary.stopReason.empty() || !allFound) {
-        return exitEntryFailed;
-    }
-    return outcome == ScanEnd::incomplete ? exitIncomplete : 0;
+    return KAV::entryRunStatus(summary, outcome == ScanEnd::incomplete, allFound);
 }
 
 } // namespace ZipScan

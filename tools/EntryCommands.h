@@ -2,15 +2,17 @@
 // ones. The arguments are those after the program's name.
 #pragma once
 
+#include "extract/ExitStatus.h"
+
 #include <string>
 #include <vector>
 
 namespace ZipScan {
 
-constexpr int exitLoadFailure = 1;
-constexpr int exitUsage = 2;
-constexpr int exitIncomplete = 3;
-constexpr int exitEntryFailed = 4;
+using KAV::exitEntryFailed;
+using KAV::exitIncomplete;
+using KAV::exitLoadFailure;
+using KAV::exitUsage;
 
 // "zipscan: PATH: REASON" on the standard error.
 void reportError(const std::wstring& path, const std::wstring& reason);

@@ -1116,4 +1116,89 @@ TEST(ViewerBombs, AreListedWholeAndRefusedByTestExtractAndOpen) {
     }
 }
 
+// The program started with one of the shell's verbs, as Explorer's menu starts it; its exit code
+// once it has ended, or -1 when it was still running after the work's timeout.
+class VerbRun {
+public:
+    VerbRun(const wchar_t* verb, const std::wstring& archive) {
+        std::wstring line = L"\"" + ViewerProbe::programFolder() + L"\\VedUzoDizuVurere.exe\" " +
+                            verb + L" \"" + archive + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 nullptr, &startup, &process) != 0;
+    }
+    VerbRun(const VerbRun&) = delete;
+    VerbRun& operator=(const VerbRun&) = delete;
+    ~VerbRun() {
+        if (started) {
+            TerminateProcess(process.hProcess, 0);
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
+    }
+
+    long exitCode() const {
+        DWORD code = 0;
+        if (!started || WaitForSingleObject(process.hProcess, workTimeout) != WAIT_OBJECT_0 ||
+            !GetExitCodeProcess(process.hProcess, &code)) {
+            return -1;
+        }
+        return static_cast<long>(code);
+    }
+
+    bool started = false;
+    PROCESS_INFORMATION process{};
+};
+
+// "Extract here" and "Extract to", on an archive in a folder whose name has a space and a letter
+// beyond ASCII: the tree unzip writes, beside the archive or in a folder of its name, exit 0,
+// and no window of the viewer's own.
+TEST(ViewerShellVerb, ExtractHereAndExtractToWriteWhatUnzipWritesAndEndWithZero) {
+    const std::wstring fixtureArchive = extractFixture(L"shuffled.zip");
+    Scratch scratch;
+    const auto expected = unzipTree(scratch, fixtureArchive, "unzip");
+    for (const wchar_t* verb : {L"/extract-here", L"/extract-to"}) {
+        SCOPED_TRACE(narrow(verb));
+        const bool here = std::wstring(verb) == L"/extract-here";
+        const std::wstring folder = scratch.path(here ? L"my \u00e4rchives here" : L"my \u00e4rchives to");
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        const std::wstring archive = folder + L"\\s\u00e9ries one.zip";
+        ASSERT_TRUE(CopyFileW(fixtureArchive.c_str(), archive.c_str(), FALSE));
+        VerbRun run(verb, archive);
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.exitCode(), 0);
+        EXPECT_EQ(ViewerProbe::waitForWindow(run.process.dwProcessId, 0), nullptr);
+        DeleteFileW(archive.c_str());
+        EXPECT_EQ(treeOf(here ? folder : folder + L"\\s\u00e9ries one"), expected);
+    }
+}
+
+// The verbs ask what the viewer asks: here the password, typed into its box; an archive that
+// cannot be read, or an entry that cannot be written, gives zipscan -x's exit status.
+TEST(ViewerShellVerb, AsksForThePasswordAndEndsWithZipscansStatus) {
+    Scratch scratch;
+    const std::wstring encrypted = extractFixture(L"infozip-encrypted-deflated.zip");
+    const std::wstring archive = scratch.path(L"locked.zip");
+    ASSERT_TRUE(CopyFileW(encrypted.c_str(), archive.c_str(), FALSE));
+    {
+        VerbRun run(L"/extract-to", archive);
+        HWND dialog = waitForDialog(run.process.dwProcessId, L"Password");
+        ASSERT_NE(dialog, nullptr);
+        setText(GetDlgItem(dialog, passwordBox),
+                std::wstring(fixturePassword, fixturePassword + sizeof fixturePassword - 1));
+        ASSERT_TRUE(answer(dialog, IDOK));
+        EXPECT_EQ(run.exitCode(), 0);
+        EXPECT_EQ(treeOf(scratch.path(L"locked")),
+                  unzipTree(scratch, encrypted, "unzip", std::string("-P ") + fixturePassword));
+    }
+    writeFile(scratch.path(L"not an archive.zip"), "plain text, no archive");
+    VerbRun unreadable(L"/extract-here", scratch.path(L"not an archive.zip"));
+    EXPECT_EQ(unreadable.exitCode(), 1);
+    const std::wstring damagedArchive = scratch.path(L"damaged.zip");
+    ASSERT_TRUE(CopyFileW(extractFixture(L"damaged.zip").c_str(), damagedArchive.c_str(), FALSE));
+    VerbRun damaged(L"/extract-to", damagedArchive);
+    EXPECT_EQ(damaged.exitCode(), 4);
+}
+
 } // namespace
