@@ -1,10 +1,11 @@
 // viewer-probe COMMAND: drives a running viewer from another process, for scripts and benchmarks.
 //   listed TIMEOUT_MS  waits until the viewer's listing is done; prints its window rectangle
-//                      ("geometry X Y WIDTH HEIGHT"), row count and summary
+//                      ("geometry X Y WIDTH HEIGHT"), row count, summary and title (UTF-8)
 //   close              asks the viewer to close
 //   ping WINDOW        sends the window (a handle, in decimal) empty messages until it goes away,
 //                      then prints the longest it took to answer one ("longest_answer_ms MS")
 #include "tests/app/ViewerProbe.h"
+#include "foundation/StringConverter.h"
 
 #include <cstdio>
 #include <cwchar>
@@ -29,6 +30,9 @@ int listed(DWORD timeout) {
                 rect.bottom - rect.top);
     std::printf("rows %d\n", ViewerProbe::rowCount(viewer));
     std::printf("summary %ls\n", summary.c_str());
+    wchar_t title[1024] = {};
+    GetWindowTextW(viewer, title, 1024);
+    std::printf("title %s\n", KAV::toUtf8(title).c_str());
     return 0;
 }
 
