@@ -1185,9 +1185,10 @@ TEST(ViewerShellVerb, AsksForThePasswordAndEndsWithZipscansStatus) {
         VerbRun run(L"/extract-to", archive);
         HWND dialog = waitForDialog(run.process.dwProcessId, L"Password");
         ASSERT_NE(dialog, nullptr);
-        setText(GetDlgItem(dialog, passwordBox),
-                std::wstring(fixturePassword, fixturePassword + sizeof fixturePassword - 1));
-        ASSERT_TRUE(answer(dialog, IDOK));
+        ASSERT_TRUE(waitFor(dialogTimeout, [&] { return GetForegroundWindow() == dialog; }));
+        ASSERT_TRUE(type(fixturePassword));
+        ASSERT_TRUE(ViewerProbe::answers(dialog));
+        ASSERT_TRUE(press("Return"));
         EXPECT_EQ(run.exitCode(), 0);
         EXPECT_EQ(treeOf(scratch.path(L"locked")),
                   unzipTree(scratch, encrypted, "unzip", std::string("-P ") + fixturePassword));
