@@ -4,6 +4,7 @@
 #include "extract/Extraction.h"
 #include "foundation/StandardOutput.h"
 #include "tools/ConsolePassword.h"
+#include "zip/ListingLine.h"
 #include "zip/ZipLoadError.h"
 
 #include <cstdio>
@@ -30,19 +31,8 @@ struct Command {
     std::vector<std::wstring> names;
 };
 
-// Control characters of a name are shown as "?", so that no name can send the terminal escape
-// sequences.
-std::wstring printable(std::wstring text) {
-    for (auto& unit : text) {
-        if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0)) {
-            unit = L'?';
-        }
-    }
-    return text;
-}
-
 void writeLine(const std::wstring& line) {
-    KAV::StandardOutput::write((printable(line) + L"\n").c_str());
+    KAV::StandardOutput::write((KAV::printableText(line) + L"\n").c_str());
 }
 
 // 12345 as "12,345".

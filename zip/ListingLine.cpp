@@ -7,7 +7,7 @@ namespace KAV {
 std::wstring listingLine(const ZipEntry& entry) {
     wchar_t dateText[dosDateTextSize];
     writeDosDateText(dateText, entry.dosDate, entry.dosTime);
-    std::wstring line = entry.name;
+    std::wstring line = printableText(entry.name);
     line += !entry.folder && entry.encrypted() ? L"+ " : L" ";
     line += dateText;
     // An entry whose sizes a cut took away shows none.
@@ -18,6 +18,15 @@ std::wstring listingLine(const ZipEntry& entry) {
     }
     line += L"\n";
     return line;
+}
+
+std::wstring printableText(std::wstring text) {
+    for (auto& unit : text) {
+        if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0)) {
+            unit = L'?';
+        }
+    }
+    return text;
 }
 
 } // namespace KAV

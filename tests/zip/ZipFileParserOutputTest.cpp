@@ -58,6 +58,17 @@ const OutputCase outputCases[] = {
     {"Utf8NameIsWrittenAsUtf8",
      {"\xC3\xA9.txt", KAV::utf8NameFlag, 1, 1},
      "\xC3\xA9.txt 2009/03/01 9:33 1(Bytes)\n"},
+    // Control characters show as "?": no name sends the terminal an escape sequence or forges a
+    // line of the listing.
+    {"EscapeSequenceInAName", {"\x1B[2J\x1B]0;title\x07.txt", 0, 1, 1},
+     "?[2J?]0;title?.txt 2009/03/01 9:33 1(Bytes)\n"},
+    {"LineBreaksInAName", {"a\nCompleted\r\nb.txt", 0, 1, 1},
+     "a?Completed??b.txt 2009/03/01 9:33 1(Bytes)\n"},
+    {"TabAndDeleteInAFolderName", {"a\tb\x7F/"}, "a?b?/ 2009/03/01 9:33\n"},
+    {"C1ControlInAUtf8Name", {"a\xC2\x85\xC2\x9B" "b.txt", KAV::utf8NameFlag, 1, 1},
+     "a??b.txt 2009/03/01 9:33 1(Bytes)\n"},
+    {"NoBreakSpaceIsNoControl", {"a\xC2\xA0" "b.txt", KAV::utf8NameFlag, 1, 1},
+     "a\xC2\xA0" "b.txt 2009/03/01 9:33 1(Bytes)\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, ZipFileParserOutput, testing::ValuesIn(outputCases),
