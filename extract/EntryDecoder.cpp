@@ -56,7 +56,8 @@ struct DescriptorLayout {
     bool wideSizes;
 
     std::size_t length() const {
-        return start + sizeof(std::uint32_t) + (wideSizes ? 2 * zip64SizeLength : 2 * sizeof(std::uint32_t));
+        return start + sizeof(std::uint32_t) +
+               (wideSizes ? 2 * zip64SizeLength : 2 * sizeof(std::uint32_t));
     }
 };
 
@@ -239,10 +240,9 @@ DecodeResult EntryDecoder::compareLocalHeader(const ZipEntry& entry, const Local
     if (local.compressionMethod != entry.method) {
         return mismatch(L"local header", L"method differs from");
     }
-    const bool zip64 = local.compressedSize == zip64SizeMarker ||
-                       local.uncompressedSize == zip64SizeMarker ||
-                       entry.compressedSize >= zip64SizeMarker ||
-                       entry.uncompressedSize >= zip64SizeMarker;
+    const bool zip64 =
+        local.compressedSize == zip64SizeMarker || local.uncompressedSize == zip64SizeMarker ||
+        entry.compressedSize >= zip64SizeMarker || entry.uncompressedSize >= zip64SizeMarker;
     const std::uint64_t dataStart = namePosition + localFields.size();
     // With flag bit 3 the CRC and sizes follow the data, and the descriptor is compared: the local
     // fields hold zero, or what a writer had there (Info-ZIP puts the time in an encrypted

@@ -6,8 +6,8 @@
 
 #include "extract/EntrySink.h"
 #include "zip/ArchiveFile.h"
-#include "zip/ZipRecords.h"
 #include "zip/ZipEntry.h"
+#include "zip/ZipRecords.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Entries whose bytes overlap another's: the zip bombs' constructions, hand-made extents at their
 // edges, and the archives of real tools, where no entry overlaps.
-#include "extract/CollectingParser.h"
 #include "extract/EntryOverlap.h"
+#include "extract/CollectingParser.h"
 #include "tests/extract/ExtractTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +28,10 @@ TEST(EntryOverlap, FindsEachExtentThatSharesAByteWithAnother) {
         {"out of order, touching", {{20, 30}, {0, 10}, {10, 20}}, {false, false, false}},
         {"one start twice", {{0, 10}, {30, 40}, {0, 10}}, {true, false, true}},
         {"reaching one byte into the next", {{0, 11}, {10, 20}, {20, 30}}, {true, true, false}},
-        {"one holding the rest", {{0, 100}, {10, 20}, {40, 50}, {200, 210}},
+        {"one holding the rest",
+         {{0, 100}, {10, 20}, {40, 50}, {200, 210}},
          {true, true, true, false}},
-        {"the first reaching past a later one", {{50, 60}, {0, 55}, {20, 30}},
-         {true, true, true}},
+        {"the first reaching past a later one", {{50, 60}, {0, 55}, {20, 30}}, {true, true, true}},
         {"an end at the largest offset", {{0, largest}, {largest - 1, largest}}, {true, true}},
         {"one entry", {{0, 10}}, {false}},
         {"none", {}, {}},
@@ -88,7 +88,8 @@ TEST(EntryOverlap, MarksNoEntryOfTheArchivesOfRealTools) {
             continue;
         }
         for (const auto& entry : directory.entries) {
-            EXPECT_FALSE(entry.overlapsAnother) << name << " " << testing::PrintToString(entry.name);
+            EXPECT_FALSE(entry.overlapsAnother)
+                << name << " " << testing::PrintToString(entry.name);
         }
     }
 }
