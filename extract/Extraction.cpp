@@ -237,7 +237,9 @@ EntryReport Extraction::writeFile(const ExtractionEntry& entry, const MappedName
     std::int64_t seconds = 0;
     bool hasTime = entryModifiedTime(entry.record, seconds);
     if (!file.commit(hasTime, seconds, entryIsReadOnly(entry.record))) {
-        stopReason = L"cannot write " + mapped.relativePath() + L": " + file.error();
+        if (file.failureStopsRun()) {
+            stopReason = L"cannot write " + mapped.relativePath() + L": " + file.error();
+        }
         return report(EntryOutcome::failed, file.error());
     }
     EntryReport done = report(EntryOutcome::done, L"");

@@ -3,8 +3,11 @@
 #include "extract/FileTimes.h"
 #include "extract/SystemError.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "extract/NtFiles.h"
+#else
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,38 +49,78 @@ bool OutputFile::write(const std::uint8_t* bytes, std::size_t length) {
     return true;
 }
 
+namespace {
+
+bool setAttributes(HANDLE file, DWORD attributes) {
+    FILE_BASIC_INFO basic = {};
+    basic.FileAttributes = attributes;
+    return SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != FALSE;
+}
+
+// A read-only file is not replaced by a rename; its flag goes first.
+void clearReadOnly(HANDLE folder, const std::wstring& name) {
+    HANDLE existing;
+    if (NtFiles::create(
+            folder, name, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE, 0, FILE_OPEN,
+            FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT,
+            existing) != ERROR_SUCCESS) {
+        return;
+    }
+    BY_HANDLE_FILE_INFORMATION information;
+    if (GetFileInformationByHandle(existing, &information) &&
+        (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        DWORD attributes = information.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY;
+        setAttributes(existing, attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL);
+    }
+    CloseHandle(existing);
+}
+
+} // namespace
+
 bool OutputFile::commit(bool hasTime, std::int64_t seconds, bool readOnly) {
     // The time is kept where it can be; a file whose time cannot be set keeps that of its writing.
     if (hasTime && isSettableTime(seconds)) {
         FILETIME time = fileTimeOf(seconds);
         SetFileTime(handle, nullptr, nullptr, &time);
     }
-    CloseHandle(handle);
-    handle = INVALID_HANDLE_VALUE;
-    // The flag is set before the file takes its place, so that a failure leaves nothing behind.
-    if (readOnly && !SetFileAttributesW(writtenPath.c_str(), FILE_ATTRIBUTE_READONLY)) {
-        failure = lastSystemError();
-        DeleteFileW(writtenPath.c_str());
+    // The temporary is no longer hidden once it takes its name; the read-only flag is set before,
+    // and cleared again should the rename fail, so that the file can be removed.
+    if (!setAttributes(handle, readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL)) {
+        fail(GetLastError());
         return false;
     }
-    if (writtenPath != finalPath) {
-        // A read-only file is not replaced by a rename; its flag goes first.
-        SetFileAttributesW(finalPath.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (!MoveFileExW(writtenPath.c_str(), finalPath.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-            failure = lastSystemError();
-            SetFileAttributesW(writtenPath.c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileW(writtenPath.c_str());
-            return false;
-        }
+    if (replaces) {
+        clearReadOnly(folder, finalName);
     }
+    DWORD error = NtFiles::rename(handle, folder, finalName, replaces);
+    if (error != ERROR_SUCCESS) {
+        setAttributes(handle, FILE_ATTRIBUTE_HIDDEN);
+        // Wine renames by the folder's path as it was opened, which fails (with an odd reason)
+        // once the folder is moved; the file then stays where it was, inside the target.
+        bool moved = NtFiles::objectName(folder) != folderName;
+        fail(error);
+        if (moved) {
+            failure = L"its folder was moved or swapped for a link during the run";
+        }
+        stopsRun = false;
+        return false;
+    }
+    CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
+    CloseHandle(folder);
+    folder = INVALID_HANDLE_VALUE;
     return true;
 }
 
 void OutputFile::discard() {
     if (handle != INVALID_HANDLE_VALUE) {
+        NtFiles::removeOnClose(handle);
         CloseHandle(handle);
         handle = INVALID_HANDLE_VALUE;
-        DeleteFileW(writtenPath.c_str());
+    }
+    if (folder != INVALID_HANDLE_VALUE) {
+        CloseHandle(folder);
+        folder = INVALID_HANDLE_VALUE;
     }
 }
 
@@ -103,6 +146,26 @@ bool OutputFile::write(const std::uint8_t* bytes, std::size_t length) {
     return true;
 }
 
+namespace {
+
+// Renames the file over the one there when replacing, else only while the name is free.
+int takeName(int folder, const std::string& from, const std::string& to, bool replace) {
+    if (replace) {
+        return renameat(folder, from.c_str(), folder, to.c_str());
+    }
+    int renamed = renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE);
+    // A file system without that flag: a second link is made only while the name is free.
+    if (renamed != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        renamed = linkat(folder, from.c_str(), folder, to.c_str(), 0);
+        if (renamed == 0) {
+            unlinkat(folder, from.c_str(), 0);
+        }
+    }
+    return renamed;
+}
+
+} // namespace
+
 bool OutputFile::commit(bool hasTime, std::int64_t seconds, bool readOnly) {
     // The time is kept where it can be; a file whose time cannot be set keeps that of its writing.
     if (hasTime && isSettableTime(seconds)) {
@@ -116,9 +179,9 @@ bool OutputFile::commit(bool hasTime, std::int64_t seconds, bool readOnly) {
     // A write the disk could not keep shows at the close.
     int closed = ::close(descriptor);
     descriptor = -1;
-    if (closed != 0 || (writtenName != finalName &&
-                        renameat(folder, writtenName.c_str(), folder, finalName.c_str()) != 0)) {
+    if (closed != 0 || takeName(folder, writtenName, finalName, replaces) != 0) {
         failure = lastSystemError();
+        stopsRun = closed != 0;
         unlinkat(folder, writtenName.c_str(), 0);
         ::close(folder);
         folder = -1;

@@ -1,6 +1,7 @@
 // One file being extracted: created by a TargetFolder, fed piece by piece, then committed with
-// its time and read-only attribute, or discarded. A file that replaces another is written under a
-// temporary name beside it and renamed over it only when whole, so a failed write loses nothing.
+// its time and read-only attribute, or discarded. It is written under a hidden temporary name in
+// its folder and takes its own name only when whole and checked, so that a failed write, or a
+// process killed while writing, leaves nothing under that name and loses no file it replaces.
 #pragma once
 
 #include "extract/EntrySink.h"
@@ -31,6 +32,9 @@ public:
 
     // Why the last write or commit failed.
     const std::wstring& error() const { return failure; }
+    // Whether that failure is the system's (a full disk), which stops the run, rather than this
+    // file's alone (its name taken meanwhile, its folder moved away during the run).
+    bool failureStopsRun() const { return stopsRun; }
 
 private:
     friend class TargetFolder;
@@ -39,14 +43,20 @@ private:
     void fail(SystemErrorCode code);
 
     std::wstring failure;
+    bool stopsRun = true;
+    // Whether the file takes its name over another one there.
+    bool replaces = false;
 #ifdef _WIN32
+    // The open folder the file is in, by which it is renamed.
+    HANDLE folder = INVALID_HANDLE_VALUE;
     HANDLE handle = INVALID_HANDLE_VALUE;
-    // The path written to, and the one the file takes on commit when it differs.
-    std::wstring writtenPath;
-    std::wstring finalPath;
+    // The name the system gave the folder when it was opened.
+    std::wstring folderName;
+    std::wstring finalName;
 #else
     int folder = -1;
     int descriptor = -1;
+    // The temporary name written to, and the one the file takes on commit.
     std::string writtenName;
     std::string finalName;
 #endif

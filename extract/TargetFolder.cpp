@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "extract/NtFiles.h"
+#else
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,12 +51,26 @@ bool makeTarget(const std::wstring& path) {
 
 } // namespace
 
+// Hidden (a leading dot natively, the attribute on Windows), and numbered past any a killed run
+// left behind.
+std::wstring TargetFolder::temporaryName() {
+    return L".kav" + std::to_wstring(++temporaryCount) + L".tmp";
+}
+
 #ifdef _WIN32
 
 namespace {
 
 // Longer paths need the "\\?\" form; CreateDirectoryW already stops 12 short of MAX_PATH.
 constexpr std::size_t longestPlainPath = MAX_PATH - 12;
+
+constexpr ACCESS_MASK folderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_ADD_FILE |
+                                     FILE_ADD_SUBDIRECTORY | FILE_READ_ATTRIBUTES |
+                                     FILE_WRITE_ATTRIBUTES | SYNCHRONIZE;
+constexpr ACCESS_MASK fileAccess = GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+// What is opened is the link itself, never what it points to.
+constexpr ULONG openOptions =
+    FILE_OPEN_REPARSE_POINT | FILE_OPEN_FOR_BACKUP_INTENT | FILE_SYNCHRONOUS_IO_NONALERT;
 
 std::wstring fullPath(const std::wstring& path) {
     DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
@@ -70,6 +86,10 @@ std::wstring fullPath(const std::wstring& path) {
     return full;
 }
 
+std::uint64_t fileIndex(const BY_HANDLE_FILE_INFORMATION& information) {
+    return static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
+}
+
 bool fileIdentity(const std::wstring& path, DWORD& volume, std::uint64_t& index) {
     HANDLE file = CreateFileW(
         path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -81,20 +101,79 @@ bool fileIdentity(const std::wstring& path, DWORD& volume, std::uint64_t& index)
     bool known = GetFileInformationByHandle(file, &information) != FALSE;
     CloseHandle(file);
     volume = information.dwVolumeSerialNumber;
-    index =
-        static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
+    index = fileIndex(information);
     return known;
+}
+
+// Errors of the disk, the device or the rights stop the run, since every later entry would meet
+// them too; others are of this entry's name or folders (too long, a folder moved during the run)
+// and fail it alone.
+TargetFolder::Result entryOrSystemFailure(DWORD error) {
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_NOT_ENOUGH_QUOTA:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_NOT_READY:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_BAD_NETPATH:
+    case ERROR_UNEXP_NET_ERR:
+        return result(TargetFolder::Status::failed, systemErrorText(error));
+    default:
+        return result(TargetFolder::Status::refused, systemErrorText(error));
+    }
+}
+
+const TargetFolder::Result unnamed = {
+    TargetFolder::Status::refused,
+    L"the path is too long for this system, or a folder of it was moved during the run"};
+
+// What was opened as `part` inside `parent` must be the folder of that name there, no link: the
+// entry is read through the parent's handle and compared by file id. Under Wine a host's symbolic
+// link is followed whatever the options say, and a handle's path may lead elsewhere once a folder
+// is swapped, but each handle's descriptor stays the folder it opened.
+TargetFolder::Result checkFolder(HANDLE parent, const std::wstring& part, HANDLE opened) {
+    BY_HANDLE_FILE_INFORMATION information;
+    DWORD attributes;
+    std::uint64_t id;
+    // Under Wine a handle past the host's path limit answers neither.
+    if (!GetFileInformationByHandle(opened, &information) ||
+        !NtFiles::entryIn(parent, part, attributes, id)) {
+        return unnamed;
+    }
+    if (((information.dwFileAttributes | attributes) & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+        id != fileIndex(information)) {
+        return linkRefused(part);
+    }
+    return result(TargetFolder::Status::done);
+}
+
+void closeHandle(HANDLE& handle) {
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+    }
 }
 
 } // namespace
 
-TargetFolder::~TargetFolder() = default;
+TargetFolder::~TargetFolder() {
+    closeHandle(rootFolder);
+}
 
 TargetFolder::Result TargetFolder::open(const std::wstring& path) {
     if (!makeTarget(path)) {
         return result(Status::failed, L"cannot make the folder \"" + path + L"\"");
     }
     root = fullPath(path);
+    rootFolder = CreateFileW(systemPath({}, 0).c_str(), folderAccess,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (rootFolder == INVALID_HANDLE_VALUE) {
+        return systemFailure();
+    }
     return result(Status::done);
 }
 
@@ -118,92 +197,115 @@ std::wstring TargetFolder::systemPath(const std::vector<std::wstring>& parts,
     return L"\\\\?\\" + path;
 }
 
+// Walks down from the target one folder at a time, each made or opened by its name inside the
+// open handle of the one above, and refused when it is a link or junction: no path is looked up
+// again, so a folder swapped for a link during the run takes nothing outside the target.
+TargetFolder::Result TargetFolder::openFolders(const std::vector<std::wstring>& parts,
+                                               std::size_t count, HANDLE& folder,
+                                               std::wstring& folderName) {
+    // A handle of its own, not a duplicate: a folder's handle answers the name asked the first
+    // time it is listed, and each walk lists the folders it opens.
+    DWORD error = NtFiles::create(rootFolder, L"", folderAccess, 0, FILE_OPEN,
+                                  FILE_DIRECTORY_FILE | openOptions, folder);
+    if (error != ERROR_SUCCESS) {
+        return result(Status::failed, systemErrorText(error));
+    }
+    for (std::size_t index = 0; index < count; ++index) {
+        HANDLE next;
+        error = NtFiles::create(folder, parts[index], folderAccess, FILE_ATTRIBUTE_NORMAL,
+                                FILE_OPEN_IF, FILE_DIRECTORY_FILE | openOptions, next);
+        Result checked = error == ERROR_SUCCESS     ? checkFolder(folder, parts[index], next)
+                         : error == ERROR_DIRECTORY ? fileInTheWay(parts[index])
+                                                    : entryOrSystemFailure(error);
+        closeHandle(folder);
+        folder = next;
+        if (checked.status != Status::done) {
+            closeHandle(folder);
+            return checked;
+        }
+    }
+    folderName = NtFiles::objectName(folder);
+    return result(Status::done);
+}
+
 TargetFolder::Result TargetFolder::makeFolders(const std::vector<std::wstring>& parts,
                                                std::size_t count) {
-    for (std::size_t index = 0; index < count; ++index) {
-        std::wstring path = systemPath(parts, index + 1);
-        DWORD attributes = GetFileAttributesW(path.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
-            if (!CreateDirectoryW(path.c_str(), nullptr) &&
-                GetLastError() != ERROR_ALREADY_EXISTS) {
-                return systemFailure();
-            }
-            attributes = GetFileAttributesW(path.c_str());
-        }
-        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-            return linkRefused(parts[index]);
-        }
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            return fileInTheWay(parts[index]);
-        }
+    HANDLE folder;
+    std::wstring name;
+    Result made = openFolders(parts, count, folder, name);
+    if (made.status == Status::done) {
+        closeHandle(folder);
+    }
+    return made;
+}
+
+bool TargetFolder::setFolderTime(const std::vector<std::wstring>& parts, std::int64_t seconds) {
+    HANDLE folder;
+    std::wstring name;
+    if (!isSettableTime(seconds) ||
+        openFolders(parts, parts.size(), folder, name).status != Status::done) {
+        return false;
+    }
+    FILETIME time = fileTimeOf(seconds);
+    bool set = SetFileTime(folder, nullptr, nullptr, &time) != FALSE;
+    closeHandle(folder);
+    return set;
+}
+
+// What is there under the file's name: nothing, a file kept or replaced as `replace` says, or
+// something no file replaces.
+TargetFolder::Result TargetFolder::checkExisting(HANDLE folder, const std::wstring& name,
+                                                 bool replace) const {
+    HANDLE existing;
+    DWORD error = NtFiles::create(folder, name, FILE_READ_ATTRIBUTES | SYNCHRONIZE, 0, FILE_OPEN,
+                                  openOptions, existing);
+    if (error == ERROR_FILE_NOT_FOUND) {
+        return result(Status::done);
+    }
+    if (error != ERROR_SUCCESS) {
+        return entryOrSystemFailure(error);
+    }
+    BY_HANDLE_FILE_INFORMATION information;
+    bool known = GetFileInformationByHandle(existing, &information) != FALSE;
+    CloseHandle(existing);
+    DWORD attributes = information.dwFileAttributes;
+    if (!replace) {
+        return result(Status::exists);
+    }
+    if (known && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        return folderInTheWay;
+    }
+    if (known && protectsArchive && information.dwVolumeSerialNumber == archiveVolume &&
+        fileIndex(information) == archiveIndex) {
+        return archiveRefused;
     }
     return result(Status::done);
 }
 
 TargetFolder::Result TargetFolder::createFile(const std::vector<std::wstring>& parts, bool replace,
                                               OutputFile& file) {
-    Result folders = makeFolders(parts, parts.size() - 1);
-    if (folders.status != Status::done) {
-        return folders;
+    Result created = openFolders(parts, parts.size() - 1, file.folder, file.folderName);
+    if (created.status != Status::done) {
+        return created;
     }
-    std::wstring path = systemPath(parts, parts.size());
     file.failure.clear();
-    file.finalPath = path;
-    file.writtenPath = path;
-    file.handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file.handle != INVALID_HANDLE_VALUE) {
-        return result(Status::done);
-    }
-    DWORD error = GetLastError();
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS &&
-        attributes == INVALID_FILE_ATTRIBUTES) {
-        SetLastError(error);
-        return systemFailure();
-    }
-    if (!replace) {
-        return result(Status::exists);
-    }
-    DWORD volume;
-    std::uint64_t index;
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-        return folderInTheWay;
-    }
-    if (protectsArchive && fileIdentity(path, volume, index) && volume == archiveVolume &&
-        index == archiveIndex) {
-        return archiveRefused;
-    }
-    std::wstring folder = systemPath(parts, parts.size() - 1);
-    while (file.handle == INVALID_HANDLE_VALUE) {
-        file.writtenPath = folder + L"\\~kav" + std::to_wstring(++temporaryCount) + L".tmp";
-        file.handle = CreateFileW(file.writtenPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file.handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
-            return systemFailure();
+    file.finalName = parts.back();
+    file.replaces = replace;
+    created = checkExisting(file.folder, file.finalName, replace);
+    while (created.status == Status::done && file.handle == INVALID_HANDLE_VALUE) {
+        std::wstring name = temporaryName();
+        DWORD error =
+            NtFiles::create(file.folder, name, fileAccess, FILE_ATTRIBUTE_HIDDEN, FILE_CREATE,
+                            FILE_NON_DIRECTORY_FILE | openOptions, file.handle);
+        if (error != ERROR_SUCCESS && error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) {
+            created = entryOrSystemFailure(error);
         }
     }
-    return result(Status::done);
-}
-
-bool TargetFolder::setFolderTime(const std::vector<std::wstring>& parts, std::int64_t seconds) {
-    std::wstring path = systemPath(parts, parts.size());
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    if (!isSettableTime(seconds) || attributes == INVALID_FILE_ATTRIBUTES ||
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        return false;
+    if (created.status != Status::done) {
+        file.discard();
     }
-    HANDLE folder = CreateFileW(
-        path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (folder == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    FILETIME time = fileTimeOf(seconds);
-    bool set = SetFileTime(folder, nullptr, nullptr, &time) != FALSE;
-    CloseHandle(folder);
-    return set;
+    return created;
 }
 
 #else
@@ -315,6 +417,26 @@ bool TargetFolder::setFolderTime(const std::vector<std::wstring>& parts, std::in
     return set;
 }
 
+// What is there under the file's name: nothing, a file kept or replaced as `replace` says, or
+// something no file replaces.
+TargetFolder::Result TargetFolder::checkExisting(int folder, const std::string& name,
+                                                 bool replace) const {
+    struct stat status;
+    if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? result(Status::done) : entryOrSystemFailure();
+    }
+    if (!replace) {
+        return result(Status::exists);
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return folderInTheWay;
+    }
+    if (protectsArchive && status.st_dev == archiveDevice && status.st_ino == archiveInode) {
+        return archiveRefused;
+    }
+    return result(Status::done);
+}
+
 TargetFolder::Result TargetFolder::createFile(const std::vector<std::wstring>& parts, bool replace,
                                               OutputFile& file) {
     int folder = -1;
@@ -325,39 +447,19 @@ TargetFolder::Result TargetFolder::createFile(const std::vector<std::wstring>& p
     file.failure.clear();
     file.folder = folder;
     file.finalName = toUtf8(parts.back());
-    file.writtenName = file.finalName;
-    file.descriptor = openat(folder, file.finalName.c_str(), newFileFlags, fileMode);
-    if (file.descriptor >= 0) {
-        return result(Status::done);
-    }
-    if (errno != EEXIST && errno != ELOOP) {
-        Result failure = entryOrSystemFailure();
-        file.discard();
-        return failure;
-    }
-    struct stat status;
-    Result refusal = result(Status::exists);
-    if (fstatat(folder, file.finalName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        refusal = systemFailure();
-    } else if (replace && S_ISDIR(status.st_mode)) {
-        refusal = folderInTheWay;
-    } else if (replace && protectsArchive && status.st_dev == archiveDevice &&
-               status.st_ino == archiveInode) {
-        refusal = archiveRefused;
-    } else if (replace) {
-        refusal = result(Status::done);
-    }
-    while (refusal.status == Status::done && file.descriptor < 0) {
-        file.writtenName = ".kav" + std::to_string(++temporaryCount) + ".tmp";
+    file.replaces = replace;
+    Result created = checkExisting(folder, file.finalName, replace);
+    while (created.status == Status::done && file.descriptor < 0) {
+        file.writtenName = toUtf8(temporaryName());
         file.descriptor = openat(folder, file.writtenName.c_str(), newFileFlags, fileMode);
         if (file.descriptor < 0 && errno != EEXIST) {
-            refusal = systemFailure();
+            created = systemFailure();
         }
     }
-    if (refusal.status != Status::done) {
+    if (created.status != Status::done) {
         file.discard();
     }
-    return refusal;
+    return created;
 }
 
 #endif

@@ -1,6 +1,7 @@
 // The folder entries are extracted into. It makes the folders of mapped names and creates their
-// files without following a link or junction met on the way, and never replaces the archive
-// being read. Paths longer than MAX_PATH go to Windows with the "\\?\" prefix.
+// files without following a link or junction met on the way, each inside the open handle of the
+// folder above, and never replaces the archive being read. A name the system cannot hold fails
+// its own entry.
 #pragma once
 
 #include "extract/OutputFile.h"
@@ -53,13 +54,22 @@ public:
     std::wstring systemPath(const std::vector<std::wstring>& parts, std::size_t count) const;
 
 private:
+    std::wstring temporaryName();
 #ifdef _WIN32
+    // Opens the folder of the first `count` parts, made where missing, and gives its handle and
+    // the name the system knows it by.
+    Result openFolders(const std::vector<std::wstring>& parts, std::size_t count, HANDLE& folder,
+                       std::wstring& folderName);
+    Result checkExisting(HANDLE folder, const std::wstring& name, bool replace) const;
+
+    HANDLE rootFolder = INVALID_HANDLE_VALUE;
     std::wstring root;
     bool protectsArchive = false;
     DWORD archiveVolume = 0;
     std::uint64_t archiveIndex = 0;
 #else
     Result openFolders(const std::vector<std::wstring>& parts, std::size_t count, int& folder);
+    Result checkExisting(int folder, const std::string& name, bool replace) const;
 
     int rootFolder = -1;
     std::wstring root;
@@ -67,7 +77,7 @@ private:
     std::uint64_t archiveDevice = 0;
     std::uint64_t archiveInode = 0;
 #endif
-    // Numbers the temporary names of files that replace others.
+    // Numbers the temporary names files are written under.
     unsigned temporaryCount = 0;
 };
 

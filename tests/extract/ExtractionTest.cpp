@@ -57,6 +57,16 @@ long long localSeconds(int year, int month, int day, int hour, int minute, int s
     return static_cast<long long>(std::mktime(&local));
 }
 
+// A leading dot natively, the attribute on Windows.
+bool isHidden(const fs::path& path) {
+#ifdef _WIN32
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+#else
+    return path.filename().string().front() == '.';
+#endif
+}
+
 // Where each hostile entry lands, by the index it holds.
 const std::map<std::string, std::string> hostileTree = {
     {"x", "0\n"},
@@ -173,6 +183,37 @@ TEST_F(ExtractionTest, ANameTooLongForWindowsFailsAloneWithItsReason) {
         << fs::path(deep.reason).u8string();
     EXPECT_EQ(treeBelow(target()), (std::vector<std::string>{"after.txt", "before.txt"}));
     EXPECT_EQ(contents("after.txt"), "after\n");
+}
+
+// Natively it is written folder by folder; under Wine it is past the host's 4,096 bytes.
+TEST_F(ExtractionTest, APathTooLongForTheSystemFailsItsEntryAlone) {
+    ExtractionSummary summary = extract(extractFixture("deep-path.zip"));
+    EXPECT_TRUE(summary.stopReason.empty()) << summary.stopReason;
+    EXPECT_EQ(contents("before.txt"), "before\n");
+    EXPECT_EQ(contents("after.txt"), "after\n");
+    for (const auto& [name, report] : client.reports) {
+        EXPECT_TRUE(report.outcome == EntryOutcome::done ||
+                    report.reason.find(L"the path is too long for this system") == 0)
+            << report.reason;
+    }
+}
+
+// Until it is whole, the file being written has a hidden temporary name in its folder.
+TEST_F(ExtractionTest, AFileTakesItsNameOnlyWhenWhole) {
+    std::vector<std::string> whileWriting;
+    bool hidden = false;
+    client.progressSeen = [&](const KAV::ExtractionProgress& progress) {
+        if (progress.entriesDone == 1 && progress.bytesDone > 100000 && whileWriting.empty()) {
+            whileWriting = treeBelow(target());
+            hidden = isHidden(target() / whileWriting.front());
+        }
+    };
+    extract(extractFixture("pieces.zip"));
+    EXPECT_EQ(whileWriting, (std::vector<std::string>{".kav2.tmp", "first.txt"}));
+    EXPECT_TRUE(hidden);
+    EXPECT_EQ(treeBelow(target()),
+              (std::vector<std::string>{"deflated.bin", "first.txt", "stored.bin"}));
+    EXPECT_FALSE(isHidden(target() / "deflated.bin"));
 }
 
 TEST_F(ExtractionTest, FilesTakeTheirEntrysTimeAndReadOnlyAttribute) {
