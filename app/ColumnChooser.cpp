@@ -1,6 +1,7 @@
 #include "app/ColumnChooser.h"
 
 #include "app/ColumnLayout.h"
+#include "app/ColumnNeeds.h"
 #include "app/Dpi.h"
 #include "app/Resources.h"
 #include "controls/ListView.h"
@@ -26,6 +27,21 @@ const ListViewColumn entryColumns[] = {
 constexpr int columnCount = sizeof entryColumns / sizeof entryColumns[0];
 // Which columns a first start hides.
 constexpr int hiddenAtFirst[columnCount] = {0, 0, 0, 0, 0, 0, 0, 0, 1};
+// The columns of numbers, which grow to their widest value once a scan has ended.
+constexpr int numberColumns[] = {EntryTable::sizeColumn, EntryTable::packedColumn,
+                                 EntryTable::ratioColumn, EntryTable::crcColumn};
+
+bool isNumberColumn(int column) {
+    return std::find(std::begin(numberColumns), std::end(numberColumns), column) !=
+           std::end(numberColumns);
+}
+
+// The part of the window's client width the columns have: the list's own edges and a vertical
+// scroll bar take the rest.
+int availableWidth(int clientWidth) {
+    return std::max(clientWidth - 4 * GetSystemMetrics(SM_CXEDGE) - GetSystemMetrics(SM_CXVSCROLL),
+                    0);
+}
 
 } // namespace
 
@@ -35,16 +51,20 @@ void ColumnChooser::addColumns() {
 
 void ColumnChooser::restore(Profile& profile, int clientWidth, int dpi) {
     ColumnLayout layout;
-    if (layout.loadColumns(profile, columnCount)) {
+    const bool kept = layout.loadColumns(profile, columnCount);
+    if (kept) {
         layout.apply(listView.getHwnd(), dpi);
-    } else {
-        fit(clientWidth, dpi);
     }
     if (layout.loadSort(profile, columnCount)) {
         entryList.sortBy(layout.sortColumn, layout.descending);
     }
     hidden.assign(columnCount, false);
     hiddenWidths.assign(columnCount, 0);
+    givenWidths.assign(columnCount, 0);
+    userSized.assign(columnCount, false);
+    for (int column = 0; column < columnCount; ++column) {
+        givenWidths[column] = widthOf(column);
+    }
     if (!layout.loadHidden(profile, columnCount)) {
         layout.hidden.assign(std::begin(hiddenAtFirst), std::end(hiddenAtFirst));
     }
@@ -53,21 +73,80 @@ void ColumnChooser::restore(Profile& profile, int clientWidth, int dpi) {
             showColumn(column, false);
         }
     }
+    if (!kept || shownWidth() > availableWidth(clientWidth)) {
+        fit(clientWidth, dpi);
+    } else if (layout.loadUserSized(profile, columnCount)) {
+        userSized.assign(layout.userSized.begin(), layout.userSized.end());
+    }
+}
+
+int ColumnChooser::widthOf(int column) const {
+    return static_cast<int>(SendMessageW(listView.getHwnd(), LVM_GETCOLUMNWIDTH, column, 0));
+}
+
+void ColumnChooser::give(int column, int width) {
+    SendMessageW(listView.getHwnd(), LVM_SETCOLUMNWIDTH, column, width);
+    givenWidths[column] = widthOf(column);
+}
+
+bool ColumnChooser::isUserSized(int column) const {
+    return userSized[column] || (!hidden[column] && widthOf(column) != givenWidths[column]);
+}
+
+int ColumnChooser::shownWidth() const {
+    int total = 0;
+    for (int column = 0; column < columnCount; ++column) {
+        total += hidden[column] ? 0 : widthOf(column);
+    }
+    return total;
 }
 
 void ColumnChooser::fit(int clientWidth, int dpi) {
-    // The list's own edges and a vertical scroll bar take their part of the window's width.
-    const int available =
-        clientWidth - 4 * GetSystemMetrics(SM_CXEDGE) - GetSystemMetrics(SM_CXVSCROLL);
-    int total = 0;
-    for (int column = 0; column < columnCount; ++column) {
-        total += hiddenAtFirst[column] != 0 ? 0 : entryColumns[column].width;
+    const ColumnNeeds needs(listView.getHwnd(), dpi);
+    const EntryTable& table = entryList.getTable();
+    std::vector<int> widths(columnCount, 0);
+    int numbers = 0;
+    int texts = 0;
+    for (int column = 1; column < columnCount; ++column) {
+        widths[column] = needs.need(column, table);
+        if (hidden[column]) {
+            hiddenWidths[column] = widths[column];
+            widths[column] = 0;
+        }
+        (isNumberColumn(column) ? numbers : texts) += widths[column];
     }
-    const int scaledTotal = MulDiv(total, dpi, baseDpi);
-    const int target = std::min(scaledTotal, std::max(available, 0));
+    const int available = availableWidth(clientWidth);
+    const int shortestName = std::min(needs.headerNeed(EntryTable::nameColumn), available);
+    widths[0] = std::max(available - numbers - texts, shortestName);
+    // Too narrow even with the name at its shortest: the text columns share what is left, and
+    // the numbers, never cut, may make the list scroll.
+    const int textRoom = std::max(available - widths[0] - numbers, 0);
+    if (texts > textRoom) {
+        for (int column = 1; column < columnCount; ++column) {
+            if (!isNumberColumn(column)) {
+                widths[column] = MulDiv(widths[column], textRoom, texts);
+            }
+        }
+    }
     for (int column = 0; column < columnCount; ++column) {
-        SendMessageW(listView.getHwnd(), LVM_SETCOLUMNWIDTH, column,
-                     MulDiv(entryColumns[column].width, target, total));
+        give(column, widths[column]);
+        userSized[column] = false;
+    }
+}
+
+void ColumnChooser::growToValues(int clientWidth, int dpi) {
+    const ColumnNeeds needs(listView.getHwnd(), dpi);
+    for (int column : numberColumns) {
+        const int need = needs.need(column, entryList.getTable());
+        if (!hidden[column] && !isUserSized(column) && need > widthOf(column)) {
+            give(column, need);
+        }
+    }
+    const int excess = shownWidth() - availableWidth(clientWidth);
+    const int name = widthOf(EntryTable::nameColumn);
+    const int shortestName = needs.headerNeed(EntryTable::nameColumn);
+    if (excess > 0 && !isUserSized(EntryTable::nameColumn) && name > shortestName) {
+        give(EntryTable::nameColumn, std::max(name - excess, shortestName));
     }
 }
 
@@ -75,23 +154,28 @@ void ColumnChooser::save(Profile& profile, int dpi) const {
     ColumnLayout layout;
     layout.read(listView.getHwnd(), columnCount, dpi);
     layout.hidden.assign(columnCount, 0);
+    layout.userSized.assign(columnCount, 0);
     for (int column = 0; column < columnCount; ++column) {
         if (hidden[column]) {
             layout.widths[column] = MulDiv(hiddenWidths[column], baseDpi, dpi);
             layout.hidden[column] = 1;
         }
+        layout.userSized[column] = isUserSized(column) ? 1 : 0;
     }
     layout.sortColumn = entryList.getTable().getSortColumn();
     layout.descending = entryList.getTable().isDescending();
     layout.save(profile);
 }
 
-void ColumnChooser::rescale(int oldDpi, int newDpi) {
-    const HWND list = listView.getHwnd();
+void ColumnChooser::rescale(int oldDpi, int newDpi, int clientWidth) {
     for (int column = 0; column < columnCount; ++column) {
-        const int width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
-        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, MulDiv(width, newDpi, oldDpi));
+        const bool sized = isUserSized(column);
+        give(column, MulDiv(widthOf(column), newDpi, oldDpi));
+        userSized[column] = sized;
         hiddenWidths[column] = MulDiv(hiddenWidths[column], newDpi, oldDpi);
+    }
+    if (shownWidth() > availableWidth(clientWidth)) {
+        fit(clientWidth, newDpi);
     }
 }
 
@@ -120,14 +204,15 @@ void ColumnChooser::showColumn(int column, bool shown) {
     if (column <= 0 || column >= columnCount || shown == isColumnShown(column)) {
         return;
     }
-    const HWND list = listView.getHwnd();
     if (shown) {
-        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, hiddenWidths[column]);
+        hidden[column] = false;
+        give(column, hiddenWidths[column]);
     } else {
-        hiddenWidths[column] = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
-        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, 0);
+        userSized[column] = isUserSized(column);
+        hiddenWidths[column] = widthOf(column);
+        give(column, 0);
+        hidden[column] = true;
     }
-    hidden[column] = !shown;
 }
 
 } // namespace KAV

@@ -15,6 +15,7 @@ const wchar_t widthsValue[] = L"ColumnWidths";
 const wchar_t orderValue[] = L"ColumnOrder";
 const wchar_t sortValue[] = L"Sort";
 const wchar_t hiddenValue[] = L"HiddenColumns";
+const wchar_t userSizedValue[] = L"UserSizedColumns";
 constexpr unsigned textCapacity = 256;
 // Wider than any screen: a larger stored width is damage.
 constexpr int widestColumn = 10000;
@@ -33,6 +34,18 @@ std::vector<int> loadNumbers(Profile& profile, const wchar_t* valueName) {
     wchar_t text[textCapacity] = {};
     return profile.getValue(windowsKey, valueName, text, textCapacity) ? parseNumbers(text)
                                                                        : std::vector<int>();
+}
+
+// One 0 or 1 for each of `columnCount` columns.
+bool loadFlags(Profile& profile, const wchar_t* valueName, int columnCount,
+               std::vector<int>& flags) {
+    std::vector<int> stored = loadNumbers(profile, valueName);
+    if (stored.size() != static_cast<std::size_t>(columnCount) ||
+        std::any_of(stored.begin(), stored.end(), [](int flag) { return flag > 1; })) {
+        return false;
+    }
+    flags = std::move(stored);
+    return true;
 }
 
 } // namespace
@@ -93,19 +106,18 @@ bool ColumnLayout::loadSort(Profile& profile, int columnCount) {
 }
 
 bool ColumnLayout::loadHidden(Profile& profile, int columnCount) {
-    std::vector<int> flags = loadNumbers(profile, hiddenValue);
-    if (flags.size() != static_cast<std::size_t>(columnCount) ||
-        std::any_of(flags.begin(), flags.end(), [](int flag) { return flag > 1; })) {
-        return false;
-    }
-    hidden = std::move(flags);
-    return true;
+    return loadFlags(profile, hiddenValue, columnCount, hidden);
+}
+
+bool ColumnLayout::loadUserSized(Profile& profile, int columnCount) {
+    return loadFlags(profile, userSizedValue, columnCount, userSized);
 }
 
 void ColumnLayout::save(Profile& profile) const {
     profile.setValue(windowsKey, widthsValue, formatNumbers(widths).c_str());
     profile.setValue(windowsKey, orderValue, formatNumbers(order).c_str());
     profile.setValue(windowsKey, hiddenValue, formatNumbers(hidden).c_str());
+    profile.setValue(windowsKey, userSizedValue, formatNumbers(userSized).c_str());
     profile.setValue(windowsKey, sortValue,
                      formatNumbers({sortColumn, descending ? 1 : 0}).c_str());
 }

@@ -20,6 +20,8 @@ public:
     bool loadSort(Profile& profile, int columnCount);
     // Which columns are hidden, when the profile says it for `columnCount` columns.
     bool loadHidden(Profile& profile, int columnCount);
+    // Which columns the user has sized, when the profile says it for `columnCount` columns.
+    bool loadUserSized(Profile& profile, int columnCount);
     void save(Profile& profile) const;
 
     // Reads the list's widths, at `dpi`, and its order.
@@ -31,6 +33,8 @@ public:
     std::vector<int> order;
     // 1 for a hidden column, 0 for a shown one, by column.
     std::vector<int> hidden;
+    // 1 for a column whose width the user has set, 0 for one the program gave, by column.
+    std::vector<int> userSized;
     int sortColumn = 0;
     bool descending = false;
 };

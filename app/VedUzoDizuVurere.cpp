@@ -59,9 +59,7 @@ VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name
     addCommands();
     placement.restore();
     // The columns fit the restored window on a first start.
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    columnChooser.restore(profile, client.right, dpi());
+    columnChooser.restore(profile, clientWidth(), dpi());
     recent.load(profile);
     showRecent();
 }
@@ -139,12 +137,12 @@ void VedUzoDizuVurere::addCommands() {
 }
 
 LRESULT VedUzoDizuVurere::onDpiChanged(Event& event) {
-    const int newDpi = HIWORD(event.wParam);
-    columnChooser.rescale(windowDpi, newDpi);
-    windowDpi = newDpi;
+    const int oldDpi = windowDpi;
+    windowDpi = HIWORD(event.wParam);
     const RECT& suggested = *reinterpret_cast<const RECT*>(event.lParam);
     SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    columnChooser.rescale(oldDpi, windowDpi, clientWidth());
     return 0;
 }
 
@@ -407,8 +405,15 @@ LRESULT VedUzoDizuVurere::onScanEnd(Event& event) {
         endSummary = scanSummary(table.getFileCount(), table.getFolderCount(),
                                  table.getTotalSize(), how == ZipFileParser::ScanEnd::incomplete);
         showCounts();
+        columnChooser.growToValues(clientWidth(), dpi());
     }
     return 0;
+}
+
+int VedUzoDizuVurere::clientWidth() const {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    return client.right;
 }
 
 LRESULT VedUzoDizuVurere::onGetMinMaxInfo(Event& event) {

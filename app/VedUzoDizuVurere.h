@@ -136,6 +136,7 @@ private:
     void showCounts();
     // The recent archives in the File menu, numbered from 1, above Exit.
     void showRecent();
+    int clientWidth() const;
 
     FilterBox filterBox;
     ListView listView;

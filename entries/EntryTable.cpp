@@ -107,6 +107,8 @@ void EntryTable::clear() {
     folderCount = 0;
     totalSize = 0;
     packedSize = 0;
+    largestSize = 0;
+    largestPacked = 0;
 }
 
 void EntryTable::append(EntryBatch& batch) {
@@ -123,6 +125,10 @@ void EntryTable::append(EntryBatch& batch) {
             ++fileCount;
             totalSize += entry.uncompressedSize;
             packedSize += entry.compressedSize;
+            if (entry.sizesKnown) {
+                largestSize = std::max(largestSize, entry.uncompressedSize);
+                largestPacked = std::max(largestPacked, entry.compressedSize);
+            }
         }
         added.push_back(static_cast<int>(rows.size()));
         rows.push_back(std::move(entry));

@@ -84,6 +84,9 @@ public:
     // The files' uncompressed and packed sizes added up.
     std::uint64_t getTotalSize() const { return totalSize; }
     std::uint64_t getPackedSize() const { return packedSize; }
+    // The largest sizes the Size and Packed columns show.
+    std::uint64_t getLargestSize() const { return largestSize; }
+    std::uint64_t getLargestPacked() const { return largestPacked; }
 
 private:
     // The folded names of a batch of rows, one after another, each ended by a terminator. One
@@ -134,6 +137,8 @@ private:
     int folderCount = 0;
     std::uint64_t totalSize = 0;
     std::uint64_t packedSize = 0;
+    std::uint64_t largestSize = 0;
+    std::uint64_t largestPacked = 0;
 };
 
 // The space packing saved, 1 - packed / size, in hundredths of a percent and never below 0;

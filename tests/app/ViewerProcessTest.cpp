@@ -754,14 +754,16 @@ MINMAXINFO minimumSize(HWND window) {
     return limits;
 }
 
-TEST(ViewerProcess, At144DotsPerInchTheMinimumSizeAndTheKeptColumnsScale) {
-    int normalWidth = 0;
+TEST(ViewerProcess, At144DotsPerInchTheMinimumSizeAndTheKeptColumnsThatStillFitScale) {
+    constexpr int keptWidth = 40;
     {
-        // Closing keeps the columns, at 96 dots per inch.
+        // Closing keeps the columns, at 96 dots per inch: narrow ones, which fit at 144 too.
         Viewer viewer(L"");
         ASSERT_NE(viewer.window, nullptr);
         EXPECT_EQ(minimumSize(viewer.window).ptMinTrackSize.x, 360);
-        normalWidth = static_cast<int>(SendMessageW(listOf(viewer), LVM_GETCOLUMNWIDTH, 1, 0));
+        for (int column = 0; column < EntryTable::columnCount - 1; ++column) {
+            SendMessageW(listOf(viewer), LVM_SETCOLUMNWIDTH, column, keptWidth);
+        }
         EXPECT_EQ(viewer.closeAndWait(), 1);
     }
     ScreenDpi screen(144);
@@ -770,8 +772,97 @@ TEST(ViewerProcess, At144DotsPerInchTheMinimumSizeAndTheKeptColumnsScale) {
     const MINMAXINFO limits = minimumSize(viewer.window);
     EXPECT_EQ(limits.ptMinTrackSize.x, 540);
     EXPECT_EQ(limits.ptMinTrackSize.y, 360);
-    EXPECT_EQ(SendMessageW(listOf(viewer), LVM_GETCOLUMNWIDTH, 1, 0), MulDiv(normalWidth, 3, 2));
+    EXPECT_EQ(SendMessageW(listOf(viewer), LVM_GETCOLUMNWIDTH, 1, 0), MulDiv(keptWidth, 3, 2));
     EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+// The list draws a cell's text a few pixels in from the column's edges, a title a few more.
+constexpr int cellTextInset = 6;
+constexpr int titleInset = 12;
+
+const wchar_t* const columnTitles[] = {L"Filename", L"Enc",    L"LastModified",
+                                      L"Type",     L"Size",   L"Packed",
+                                      L"Method",   L"Ratio",  L"CRC"};
+
+// Every cell but the names shows its text whole, every title too, and the list does not scroll
+// sideways.
+void expectNothingCut(HWND list, const std::string& where) {
+    EXPECT_EQ(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL, 0) << where;
+    RECT client{};
+    GetClientRect(list, &client);
+    int total = 0;
+    const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int column = 0; column < EntryTable::columnCount; ++column) {
+        const int width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
+        total += width;
+        if (column == EntryTable::nameColumn || width == 0) {
+            continue;
+        }
+        const std::wstring title = columnTitles[column];
+        EXPECT_LE(ViewerProbe::stringWidth(list, title) + titleInset, width)
+            << where << ": title " << column;
+        for (int row = 0; row < rows; ++row) {
+            const std::wstring text = ViewerProbe::cellText(list, row, column);
+            if (!text.empty()) {
+                EXPECT_LE(ViewerProbe::stringWidth(list, text) + cellTextInset, width)
+                    << where << ": row " << row << " column " << column;
+            }
+        }
+    }
+    std::string widths;
+    for (int column = 0; column < EntryTable::columnCount; ++column) {
+        widths += " " + std::to_string(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
+    }
+    EXPECT_LE(total, client.right) << where << ": widths" << widths;
+}
+
+// Names deep and long, a folder, an encrypted entry, sizes up to a megabyte, or else up to 6 GB.
+std::vector<ZipTesting::CentralRecord> sizedEntries(bool gigabytes) {
+    using ZipTesting::CentralRecord;
+    std::vector<CentralRecord> records{
+        CentralRecord("documents/"),
+        CentralRecord("documents/reports/annual/2026/a-rather-long-report-name-for-the-year.txt",
+                      0, 1008000, 1000),
+        CentralRecord("images/large.bin", 0, 99000, 98000),
+        CentralRecord("secret.txt", 1, 700, 650),
+    };
+    records[1].method = 8;
+    records[3].method = 93;
+    if (gigabytes) {
+        records[2].uncompressedSize = records[2].compressedSize = allOnes;
+        records[2].extra = ZipTesting::zip64Extra({6000000000, 6000000000});
+    }
+    return records;
+}
+
+TEST(ViewerProcess, ColumnsShowTheirTextsWholeAt96And144DotsPerInch) {
+    TemporaryArchive small(L"kav-sized-entries.zip", sizedEntries(false));
+    TemporaryArchive large(L"kav-6gb-entry.zip", sizedEntries(true));
+    ASSERT_TRUE(small.written && large.written);
+    struct Start {
+        const char* name;
+        DWORD dpi;
+        Profile profile;
+        const TemporaryArchive& archive;
+        const wchar_t* largestSize;
+    };
+    // The last start takes the profile the one before it kept at 96 dots per inch.
+    const Start starts[] = {
+        {"fresh at 96", 96, Profile::fresh, large, L"6,000,000,000"},
+        {"fresh at 144", 144, Profile::fresh, small, L"99,000"},
+        {"kept at 96", 96, Profile::fresh, large, L"6,000,000,000"},
+        {"kept at 96, then at 144", 144, Profile::kept, small, L"99,000"},
+    };
+    for (const Start& start : starts) {
+        ScreenDpi screen(start.dpi);
+        Viewer viewer(L"\"" + start.archive.path() + L"\"", nullptr, start.profile);
+        ASSERT_TRUE(viewer.waitForListing()) << start.name;
+        const HWND list = listOf(viewer);
+        EXPECT_EQ(ViewerProbe::cellText(list, 2, EntryTable::sizeColumn), start.largestSize)
+            << start.name;
+        expectNothingCut(list, start.name);
+        EXPECT_EQ(viewer.closeAndWait(), 1) << start.name;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/app/ViewerProbe.h"
 #include "tests/app/ViewerTestSupport.h"
 #include "tests/services/TestDataObject.h"
+#include "tests/zip/ZipArchiveBuilder.h"
 
 #include <gmock/gmock.h>
 
@@ -456,6 +457,10 @@ TEST_F(ViewerTest, ShortensThePathInTheMiddleToFitItsPart) {
 
 TEST_F(ViewerTest, ADpiChangeTakesTheSuggestedRectangleAndScalesColumnsAndMinimumSize) {
     const HWND list = viewer->getListView().getHwnd();
+    // Widths that still fit the window once scaled.
+    for (int column = 1; column < EntryTable::ratioColumn; ++column) {
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, 40);
+    }
     SendMessageW(list, LVM_SETCOLUMNWIDTH, EntryTable::nameColumn, 200);
     SendMessageW(list, LVM_SETCOLUMNWIDTH, EntryTable::sizeColumn, 60);
     RECT suggested{50, 40, 50 + 1000, 40 + 700};
@@ -520,6 +525,40 @@ TEST_F(ViewerTest, KeepsColumnsSortAndMaximisedStateBesideThePlacement) {
     ShowWindow(viewer->getHwnd(), SW_RESTORE);
     restart(viewer, application());
     EXPECT_FALSE(IsZoomed(viewer->getHwnd()));
+}
+
+int columnWidth(VedUzoDizuVurere& viewer, int column) {
+    return static_cast<int>(
+        SendMessageW(viewer.getListView().getHwnd(), LVM_GETCOLUMNWIDTH, column, 0));
+}
+
+TEST_F(ViewerTest, OnceAScanEndsTheNumberColumnsGrowToTheirWidestValueUnlessTheUserSetTheirWidth) {
+    ZipTesting::CentralRecord large("six-gigabytes.bin", 0, 0xFFFFFFFF, 0xFFFFFFFF);
+    large.extra = ZipTesting::zip64Extra({6000000000, 6000000000});
+    ZipTesting::ZipArchiveBuilder builder;
+    builder.entries({large});
+    GeneratedArchive archive(builder.bytes());
+    const int sizeWidth = columnWidth(*viewer, EntryTable::sizeColumn);
+    const int nameWidth = columnWidth(*viewer, EntryTable::nameColumn);
+    constexpr int usersWidth = 50;
+    SendMessageW(viewer->getListView().getHwnd(), LVM_SETCOLUMNWIDTH, EntryTable::packedColumn,
+                 usersWidth);
+    viewer->openFile(archive.path().c_str());
+    waitForSummary(*viewer);
+    ASSERT_EQ(cell(*viewer, 0, EntryTable::sizeColumn), L"6,000,000,000");
+    const int grown = columnWidth(*viewer, EntryTable::sizeColumn);
+    EXPECT_GT(grown, sizeWidth);
+    // The name column gives up the room the list lacks, and no more.
+    EXPECT_GE(columnWidth(*viewer, EntryTable::nameColumn), nameWidth - (grown - sizeWidth));
+    EXPECT_EQ(GetWindowLongW(viewer->getListView().getHwnd(), GWL_STYLE) & WS_HSCROLL, 0);
+    EXPECT_EQ(columnWidth(*viewer, EntryTable::packedColumn), usersWidth);
+
+    // The user's width is the user's at the next start too.
+    restart(viewer, application());
+    viewer->openFile(archive.path().c_str());
+    waitForSummary(*viewer);
+    EXPECT_EQ(columnWidth(*viewer, EntryTable::sizeColumn), grown);
+    EXPECT_EQ(columnWidth(*viewer, EntryTable::packedColumn), usersWidth);
 }
 
 TEST_F(ViewerTest, SortsTypesAsTextWithTiesByName) {
