@@ -64,6 +64,8 @@ public:
         }
         std::wstring prompt =
             previousWasWrong ? L"Wrong password. Password for " : L"Password for ";
+        // The lines before the prompt show first.
+        KAV::StandardOutput::flush();
         return readConsolePassword(prompt + command.archive + L": ", password)
                    ? PasswordAnswer::given
                    : PasswordAnswer::none;
@@ -216,7 +218,7 @@ int runEntryCommand(const std::vector<std::wstring>& arguments) {
         command.extract ? extraction.extract(command.archive, entries, command.target)
                         : extraction.test(command.archive, entries);
     printSummary(command, summary);
-    std::fflush(stdout);
+    KAV::StandardOutput::flush();
     if (!summary.stopReason.empty()) {
         reportError(command.extract ? command.target : command.archive, summary.stopReason);
     }

@@ -1,5 +1,7 @@
 #include "tests/zip/OutputCapture.h"
 
+#include "foundation/StandardOutput.h"
+
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -32,7 +34,7 @@ OutputCapture::~OutputCapture() {
 }
 
 bool OutputCapture::begin() {
-    std::fflush(stdout);
+    KAV::StandardOutput::flush();
     int target = open(file.path().string().c_str(), captureFlags, captureMode);
     if (target < 0) {
         return false;
@@ -44,7 +46,7 @@ bool OutputCapture::begin() {
 }
 
 std::string OutputCapture::finish() {
-    std::fflush(stdout);
+    KAV::StandardOutput::flush();
     if (savedOutput >= 0) {
         dup2(savedOutput, fileno(stdout));
         close(savedOutput);
