@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the extraction engine: the scanner's entries of the input are decoded
-// into memory (with a password for encrypted ones), and every name, the scanner's and the input's
-// own first bytes, goes through the safe-name mapping, whose result must stay inside the target.
+// Feeds arbitrary bytes to the extraction engine: the reader's entries of the input are decoded
+// into memory (with the seeds' password for encrypted ones), where an entry that decodes must
+// give its record's size and CRC-32, and every name, the reader's and the input's own first
+// bytes, goes through the safe-name mapping, whose result must stay inside the target.
 #include "extract/CollectingParser.h"
 #include "extract/EntryDecoder.h"
 #include "extract/ExtractionEntry.h"
@@ -8,6 +9,9 @@
 #include "foundation/Platform.h"
 #include "fuzz/FuzzInputFile.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +22,8 @@
 
 namespace {
 
-// Keeps no bytes, and stops an entry after a bound, so that a small input that inflates to
-// gigabytes costs no more than any other.
+// Keeps no bytes but their count and CRC-32, and stops an entry after a bound, so that a small
+// input that inflates to gigabytes costs no more than any other.
 class CountingSink : public KAV::EntrySink {
 public:
     static constexpr std::size_t bound = 1 << 20;
@@ -28,14 +32,36 @@ public:
         if (length == 0 || length > KAV::EntryDecoder::pieceLength) {
             std::abort();
         }
-        // Touch the first and last byte, so a piece outside its buffer shows under ASan.
-        total += length + bytes[0] + bytes[length - 1];
+        // The CRC reads every byte, so a piece outside its buffer shows under ASan.
+        crc = crc32(crc, bytes, static_cast<uInt>(length));
         return (written += length) < bound;
     }
-    void reset() { written = 0; }
+    void reset() {
+        written = 0;
+        crc = 0;
+    }
 
-    std::size_t written = 0;
-    std::size_t total = 0;
+    std::uint64_t written = 0;
+    uLong crc = 0;
+};
+
+// The property of a decode: an entry that decodes without fault gave the bytes its record
+// promises, as many and with its CRC-32.
+void checkDecoded(const KAV::ZipEntry& record, const KAV::DecodeResult& result,
+                  const CountingSink& sink) {
+    if (result.ok() && (sink.written != record.uncompressedSize || sink.crc != record.crc32)) {
+        std::abort();
+    }
+}
+
+// The names Windows keeps for devices, in any letter case and with any extension: the mapper must
+// never leave one.
+const wchar_t* const deviceNames[] = {
+    L"CON",       L"PRN",       L"AUX",       L"NUL",       L"COM1",      L"COM2",
+    L"COM3",      L"COM4",      L"COM5",      L"COM6",      L"COM7",      L"COM8",
+    L"COM9",      L"LPT1",      L"LPT2",      L"LPT3",      L"LPT4",      L"LPT5",
+    L"LPT6",      L"LPT7",      L"LPT8",      L"LPT9",      L"COM\u00B9", L"COM\u00B2",
+    L"COM\u00B3", L"LPT\u00B9", L"LPT\u00B2", L"LPT\u00B3", L"CONIN$",    L"CONOUT$",
 };
 
 bool isDeviceName(std::wstring part) {
@@ -46,12 +72,8 @@ bool isDeviceName(std::wstring part) {
     for (auto& unit : part) {
         unit = static_cast<wchar_t>(unit >= L'a' && unit <= L'z' ? unit - 0x20 : unit);
     }
-    if (part == L"CON" || part == L"PRN" || part == L"AUX" || part == L"NUL") {
-        return true;
-    }
-    return part.size() == 4 &&
-           (part.compare(0, 3, L"COM") == 0 || part.compare(0, 3, L"LPT") == 0) &&
-           part[3] >= L'1' && part[3] <= L'9';
+    return std::any_of(std::begin(deviceNames), std::end(deviceNames),
+                       [&](const wchar_t* device) { return part == device; });
 }
 
 // The property: each part names one file or folder inside the one above it, in a form Windows
@@ -75,7 +97,8 @@ void checkInsideTarget(const KAV::MappedName& mapped) {
 std::unique_ptr<FuzzInputFile> inputFile;
 // One reader serves every input.
 std::unique_ptr<KAV::CollectingParser> directory;
-const std::string password = "fuzz";
+// The seeds' own password, so that decryption goes past the check byte.
+const std::string password = "fixture-password";
 
 void writeInputFile(const std::uint8_t* bytes, std::size_t size) {
     inputFile->resize(size);
@@ -113,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     for (const auto& entry : directory->entries) {
         checkInsideTarget(names.map(entry.name, entry.record.folder));
         sink.reset();
-        decoder.decode(entry.record, sink, &password);
+        checkDecoded(entry.record, decoder.decode(entry.record, sink, &password), sink);
     }
     return 0;
 }
