@@ -1202,4 +1202,33 @@ TEST(ViewerShellVerb, AsksForThePasswordAndEndsWithZipscansStatus) {
     EXPECT_EQ(damaged.exitCode(), 4);
 }
 
+// Over a folder that holds the files already, a verb asks as the viewer does: Replace all puts
+// the archive's files back, Skip all keeps the user's, and either way the run ends with 0.
+TEST(ViewerShellVerb, AsksAboutFilesThereAlreadyAndKeepsThoseTheUserKeeps) {
+    const std::wstring fixtureArchive = extractFixture(L"shuffled.zip");
+    Scratch scratch;
+    const auto expected = unzipTree(scratch, fixtureArchive, "unzip");
+    const std::wstring archive = scratch.path(L"again.zip");
+    ASSERT_TRUE(CopyFileW(fixtureArchive.c_str(), archive.c_str(), FALSE));
+    {
+        VerbRun first(L"/extract-to", archive);
+        ASSERT_EQ(first.exitCode(), 0);
+    }
+    const std::wstring changed = scratch.path(L"again\\alpha\\a00");
+    for (const auto& [button, kept] : {std::pair{replaceAllButton, false}, {skipAllButton, true}}) {
+        SCOPED_TRACE(kept ? "skip all" : "replace all");
+        writeFile(changed, "the user's own\n");
+        VerbRun run(L"/extract-to", archive);
+        HWND question = waitForDialog(run.process.dwProcessId, L"Existing file");
+        ASSERT_NE(question, nullptr);
+        ASSERT_TRUE(answer(question, button));
+        EXPECT_EQ(run.exitCode(), 0);
+        auto wanted = expected;
+        if (kept) {
+            wanted[L"alpha/a00"] = "the user's own\n";
+        }
+        EXPECT_EQ(treeOf(scratch.path(L"again")), wanted);
+    }
+}
+
 } // namespace
