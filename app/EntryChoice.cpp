@@ -46,15 +46,19 @@ std::vector<ExtractionEntry> chosenEntries(const EntryTable& table) {
     // scan thread gave them, each batch sorted by name, not in the directory's.
     std::vector<char> taken(table.entryCount(), 0);
     FolderNames folders;
-    const bool all = table.getSelectedCount() == 0;
+    bool anySelected = false;
     for (int position = 0; position < table.size(); ++position) {
-        const EntryRow& row = table.row(position);
-        if (all || table.isSelected(position)) {
+        if (table.isSelected(position)) {
+            anySelected = true;
             taken[table.entryIndex(position)] = 1;
-            if (!all && row.folder) {
-                folders.add(row.name);
+            if (table.row(position).folder) {
+                folders.add(table.row(position).name);
             }
         }
+    }
+    // Rows the filter hides count for nothing, selected or not.
+    for (int position = 0; !anySelected && position < table.size(); ++position) {
+        taken[table.entryIndex(position)] = 1;
     }
     std::vector<const EntryRow*> rows;
     for (int index = 0; index < table.entryCount(); ++index) {

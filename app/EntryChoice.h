@@ -1,5 +1,5 @@
-// Which entries a command takes: the selected rows, or every row shown when none is selected; a
-// folder row takes every entry under it. Rows keep only their names and their places among the
+// Which entries a command takes: the selected rows that the filter shows, or every row shown
+// when none of them is selected; a selected folder row takes every entry under it, shown or not. Rows keep only their names and their places among the
 // scanner's reports, so that the listing pays nothing for extraction: a command's run reads the
 // entries' records again from the archive's directory, by place, and checks their names.
 #pragma once

@@ -116,11 +116,28 @@ void EntryCommands::updateMenu() {
 }
 
 void EntryCommands::extract() {
-    // The shortcut reaches here whatever the menu shows.
-    if (!canTakeEntries()) {
+    // The shortcut reaches here whatever the menu shows; with no archive there is nothing to say.
+    if (archivePath.empty()) {
         return;
     }
-    extractEntries(chosenEntries(entryList.getTable()));
+    const EntryTable& table = entryList.getTable();
+    std::vector<ExtractionEntry> entries;
+    const wchar_t* refusal = nullptr;
+    if (scanState == ScanState::running) {
+        refusal = L"The archive is still being read. Extract can start once its listing is done.";
+    } else if (job) {
+        refusal = L"Entries are still being taken out of the archive. Extract can start once that "
+                  L"is done.";
+    } else if ((entries = chosenEntries(table)).empty()) {
+        refusal = table.isFiltered() ? L"No row is shown: no name holds the filter's text. Clear "
+                                       L"the filter (Esc) to extract."
+                                     : L"The archive holds no entries.";
+    }
+    if (refusal != nullptr) {
+        window.showMessageBox(programName, refusal, MB_ICONINFORMATION);
+        return;
+    }
+    extractEntries(std::move(entries));
 }
 
 void EntryCommands::extractEntries(std::vector<ExtractionEntry> entries) {

@@ -12,6 +12,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <numeric>
 #include <set>
 
 namespace KAV::Test {
@@ -207,6 +208,13 @@ TEST_F(ViewerTest, ChosenEntriesAreTheRowsSelectedOrShownInEverySortOrder) {
     EXPECT_EQ(*shown.begin(), L"alpha/a10");
     selectPositions(*viewer, {3, 7});
     EXPECT_EQ(names(chosenEntries(table)), inShuffledOrder(shownNames(*viewer, {3, 7})));
+    // Selected rows the filter hides are not taken: the rows shown are.
+    SetWindowTextW(viewer->getFilterBox().getHwnd(), L"keep/");
+    pumpUntil([&] { return rowCount(*viewer) == 31; });
+    EXPECT_EQ(table.getSelectedCount(), 2);
+    std::vector<int> all(31);
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(names(chosenEntries(table)), inShuffledOrder(shownNames(*viewer, all)));
 }
 
 TEST(ExtractDialog, ProposesAFolderBesideTheArchiveNamedAfterIt) {

@@ -1037,6 +1037,43 @@ TEST(ViewerExtract, WritesTheRowsChosenWhateverTheDirectoryOrder) {
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
+// Rows the filter hides are not taken, selected or not: Ctrl+E takes the selected rows shown, or
+// every row shown when none of them is selected, and says why when there is none.
+TEST(ViewerExtract, ExtractTakesTheRowsShownWhenTheSelectionIsHidden) {
+    const std::wstring archive = extractFixture(L"shuffled.zip");
+    Scratch scratch;
+    Viewer viewer(archive);
+    ASSERT_TRUE(viewer.listed);
+    ASSERT_TRUE(clickRow(viewer, L"alpha/a02"));
+    ASSERT_TRUE(press("ctrl+f"));
+    ASSERT_TRUE(type("keep/"));
+    ASSERT_TRUE(waitFor(dialogTimeout, [&] { return ViewerProbe::rowCount(viewer.window) == 31; }));
+    ASSERT_TRUE(ViewerProbe::selectedRows(viewer.list()).empty());
+    extractTo(viewer, scratch.path(L"shown"));
+    ASSERT_TRUE(viewer.workDone());
+    EXPECT_EQ(treeOf(scratch.path(L"shown")),
+              unzipTree(scratch, archive, "unzip-shown", "", shownNames(viewer)));
+
+    ASSERT_TRUE(clickRow(viewer, L"keep/k03", "ctrl"));
+    extractTo(viewer, scratch.path(L"selected"));
+    ASSERT_TRUE(viewer.workDone());
+    EXPECT_EQ(treeOf(scratch.path(L"selected")),
+              unzipTree(scratch, archive, "unzip-selected", "", {L"keep/k03"}));
+
+    ASSERT_TRUE(viewer.activate());
+    ASSERT_TRUE(press("ctrl+f"));
+    ASSERT_TRUE(type("x"));
+    ASSERT_TRUE(waitFor(dialogTimeout, [&] { return ViewerProbe::rowCount(viewer.window) == 0; }));
+    ASSERT_TRUE(press("ctrl+e"));
+    HWND box = waitForDialog(viewer.id(), L"VedUzoDizuVurere");
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(dialogText(box).find(L"No row is shown"), std::wstring::npos)
+        << narrow(dialogText(box));
+    ASSERT_TRUE(answer(box, IDOK));
+    EXPECT_EQ(findDialog(viewer.id(), L"Extract"), nullptr);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
 // Dragged out of the shuffled archive, a Shift range and a folder row arrive as unzip writes
 // those names, each under its last part as a folder window takes it.
 TEST(ViewerDragOut, TheRowsDroppedAreThoseChosenWhateverTheDirectoryOrder) {
