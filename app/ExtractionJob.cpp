@@ -108,7 +108,8 @@ void ExtractionJob::onProgress(const ExtractionProgress& done) {
 }
 
 void ExtractionJob::onEntryDone(const ExtractionEntry& entry, const EntryReport& report) {
-    // Skipped files are counted in the summary; most were skipped on the user's own answer.
+    // Skipped files were there before and kept on the user's own answer: counted, not listed.
+    // Entries not written for any other reason are not extracted, and listed with it.
     if (report.outcome == EntryOutcome::failed || report.outcome == EntryOutcome::notTested) {
         problems.push_back(entry.name + L": " + report.reason);
     }

@@ -160,18 +160,23 @@ EntryReport Extraction::extractEntry(const ExtractionEntry& entry, EntryDecoder&
     }
     MappedName mapped = names.map(entry.name, entry.record.folder);
     if (mapped.parts.empty()) {
-        return report(EntryOutcome::skipped, L"nothing of the name is left once made safe");
+        return report(EntryOutcome::notTested, L"nothing of the name is left once made safe");
     }
     if (!mapped.refusal.empty()) {
         EntryReport refused = report(EntryOutcome::failed, mapped.refusal);
         refused.path = mapped.relativePath();
         return refused;
     }
-    if (mapped.collision == MappedName::Collision::conflict) {
-        EntryReport conflict =
-            report(EntryOutcome::skipped, L"an earlier entry took this path as a file or folder");
-        conflict.path = mapped.relativePath();
-        return conflict;
+    // Two entries of the archive on one path: the first keeps it, whatever the client says of
+    // files that were there before the run.
+    if (mapped.collision != MappedName::Collision::none) {
+        EntryReport taken =
+            report(EntryOutcome::notTested,
+                   mapped.collision == MappedName::Collision::conflict
+                       ? L"an earlier entry took this path as a file or folder"
+                       : L"an earlier entry has the same name, by letter case or once made safe");
+        taken.path = mapped.relativePath();
+        return taken;
     }
     EntryReport written;
     if (entry.record.folder) {
@@ -208,11 +213,7 @@ EntryReport Extraction::writeFile(const ExtractionEntry& entry, const MappedName
             created = target->createFile(mapped.parts, true, file);
             break;
         case ExtractionClient::ExistingFile::skip:
-            return report(
-                EntryOutcome::skipped,
-                mapped.collision == MappedName::Collision::sameFile
-                    ? L"an earlier entry has the same name, by letter case or once made safe"
-                    : L"the file is there already");
+            return report(EntryOutcome::skipped, L"the file is there already");
         case ExtractionClient::ExistingFile::cancel:
             return report(EntryOutcome::cancelled, L"cancelled");
         }

@@ -23,9 +23,10 @@ struct ExtractionProgress {
 enum class EntryOutcome {
     done,
     failed,
-    // Not decoded: a method or an encryption not supported, or no password given.
+    // Not decoded: a method or an encryption not supported, or no password given. Not written
+    // either: nothing of the name was left once made safe, or an earlier entry took its path.
     notTested,
-    // Not written: the file was there, or an earlier entry took its path.
+    // Not written: the file was there before the run, and the client kept it.
     skipped,
     cancelled,
 };

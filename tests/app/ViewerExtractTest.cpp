@@ -331,6 +331,34 @@ TEST(ViewerExtract, ASelectedFolderRowTakesItsTree) {
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
+// Entries whose paths earlier entries took, or of whose names nothing is left, are not written;
+// the box at the end names each with its reason. The rest is unzip's, the link a plain file.
+TEST(ViewerExtract, EveryEntryNotWrittenIsNamedInTheBoxAtTheEnd) {
+    const std::wstring archive = extractFixture(L"not-written.zip");
+    Scratch scratch;
+    Viewer viewer(archive);
+    ASSERT_TRUE(viewer.listed);
+    extractTo(viewer, scratch.path(L"out"));
+    ASSERT_TRUE(viewer.workDone());
+    HWND box = waitForDialog(viewer.id(), L"Extract");
+    ASSERT_NE(box, nullptr);
+    const std::wstring text = dialogText(box);
+    for (const wchar_t* line :
+         {L"4 entries extracted, 0 failed, 4 not extracted",
+          L"report/2024.txt: an earlier entry took this path as a file or folder",
+          L"link/through.txt: an earlier entry took this path as a file or folder",
+          L"README.TXT: an earlier entry has the same name, by letter case or once made safe",
+          L"..: nothing of the name is left once made safe"}) {
+        EXPECT_NE(text.find(line), std::wstring::npos) << narrow(line) << " in " << narrow(text);
+    }
+    ASSERT_TRUE(answer(box, IDOK));
+    auto expected =
+        unzipTree(scratch, archive, "unzip", "", {L"report", L"Readme.txt", L"good.txt"});
+    expected[L"link"] = "report";
+    EXPECT_EQ(treeOf(scratch.path(L"out")), expected);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
 // Browse... opens the folder picker; its choice lands in the dialog's box.
 TEST(ViewerExtract, BrowsePicksTheTargetFolder) {
     Scratch scratch;

@@ -65,8 +65,9 @@ RecordingClient::PasswordAnswer RecordingClient::password(std::string& password,
     return PasswordAnswer::given;
 }
 
-RecordingClient::ExistingFile RecordingClient::existingFile(const KAV::ExtractionEntry&,
+RecordingClient::ExistingFile RecordingClient::existingFile(const KAV::ExtractionEntry& entry,
                                                             const std::wstring&) {
+    existingQuestions.push_back(entry.name);
     return existing;
 }
 

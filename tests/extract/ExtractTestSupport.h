@@ -51,6 +51,8 @@ public:
     PasswordAnswer lastAnswer = PasswordAnswer::none;
     std::vector<bool> passwordQuestions;
     ExistingFile existing = ExistingFile::skip;
+    // The entries asked about, in order.
+    std::vector<std::wstring> existingQuestions;
     std::function<void(const KAV::ExtractionProgress&)> progressSeen;
     std::map<std::wstring, KAV::EntryReport> reports;
     KAV::ExtractionProgress lastProgress;

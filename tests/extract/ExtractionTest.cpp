@@ -90,10 +90,12 @@ TEST_F(ExtractionTest, HostileNamesLandInsideTheTargetInAFormWindowsTakes) {
     EXPECT_TRUE(summary.stopReason.empty());
     EXPECT_EQ(summary.done, hostileTree.size());
     EXPECT_EQ(summary.failed, 0u);
-    // "C:\x" and "C:x" land on "x", "a.txt" on "A.txt": found by the names, skipped, reported.
-    EXPECT_EQ(summary.skipped, 3u);
-    for (const wchar_t* skipped : {L"C:\\x", L"C:x", L"a.txt"}) {
-        EXPECT_EQ(client.reports[skipped].outcome, EntryOutcome::skipped);
+    // "C:\x" and "C:x" land on "x", "a.txt" on "A.txt": found by the names, not written,
+    // reported.
+    EXPECT_EQ(summary.notTested, 3u);
+    EXPECT_EQ(summary.skipped, 0u);
+    for (const wchar_t* taken : {L"C:\\x", L"C:x", L"a.txt"}) {
+        EXPECT_EQ(client.reports[taken].outcome, EntryOutcome::notTested);
     }
     EXPECT_EQ(treeBelow(scratch.path()).front(), "target");
     std::vector<std::string> expected = {"a", "etc", "host", "host/share"};
@@ -108,14 +110,56 @@ TEST_F(ExtractionTest, HostileNamesLandInsideTheTargetInAFormWindowsTakes) {
     EXPECT_FALSE(client.reports[L"CON"].notes.empty());
 }
 
-TEST_F(ExtractionTest, LaterEntriesOfOnePathReplaceWhenTheClientSaysSo) {
+// Replacing is for files that were there before the run: a later entry of the same path is
+// never written, nor asked about.
+TEST_F(ExtractionTest, ALaterEntryOfOnePathNeverReplacesTheFirstEvenWhenTheClientReplaces) {
     client.existing = RecordingClient::ExistingFile::replace;
     ExtractionSummary summary = extract(extractFixture("hostile.zip"));
-    EXPECT_EQ(summary.skipped, 0u);
-    EXPECT_EQ(contents("x"), "4\n");
-    EXPECT_EQ(contents("A.txt"), "14\n");
+    EXPECT_EQ(summary.notTested, 3u);
+    EXPECT_EQ(contents("x"), "0\n");
+    EXPECT_EQ(contents("A.txt"), "13\n");
+    EXPECT_TRUE(client.existingQuestions.empty());
     EXPECT_FALSE(fs::exists(target() / "a.txt") &&
                  !fs::equivalent(target() / "a.txt", target() / "A.txt"));
+}
+
+// Each entry that is not written is reported with its reason and counted as not extracted,
+// whether existing files are kept or replaced; a file there before the run is the client's.
+TEST_F(ExtractionTest, EveryEntryNotWrittenIsReportedWithItsReason) {
+    const std::map<std::wstring, std::wstring> notWritten = {
+        {L"report/2024.txt", L"an earlier entry took this path as a file or folder"},
+        {L"link/through.txt", L"an earlier entry took this path as a file or folder"},
+        {L"README.TXT", L"an earlier entry has the same name, by letter case or once made safe"},
+        {L"..", L"nothing of the name is left once made safe"},
+    };
+    for (const auto answer :
+         {RecordingClient::ExistingFile::skip, RecordingClient::ExistingFile::replace}) {
+        SCOPED_TRACE(answer == RecordingClient::ExistingFile::skip ? "skip" : "replace");
+        fs::remove_all(target());
+        fs::create_directories(target());
+        { std::ofstream(target() / "good.txt") << "there before"; }
+        client.existing = answer;
+        client.existingQuestions.clear();
+        ExtractionSummary summary = extract(extractFixture("not-written.zip"));
+        EXPECT_TRUE(summary.stopReason.empty());
+        EXPECT_EQ(summary.notTested, notWritten.size());
+        EXPECT_EQ(summary.failed, 0u);
+        for (const auto& [name, reason] : notWritten) {
+            EXPECT_EQ(client.reports[name].outcome, EntryOutcome::notTested) << name;
+            EXPECT_EQ(client.reports[name].reason, reason) << name;
+        }
+        EXPECT_EQ(client.reports[L"README.TXT"].path, L"Readme.txt");
+        EXPECT_EQ(client.existingQuestions, std::vector<std::wstring>{L"good.txt"});
+        const bool kept = answer == RecordingClient::ExistingFile::skip;
+        EXPECT_EQ(summary.skipped, kept ? 1u : 0u);
+        EXPECT_EQ(summary.done, kept ? 3u : 4u);
+        EXPECT_EQ(contents("good.txt"), kept ? "there before" : "written\n");
+        EXPECT_EQ(contents("report"), "the report\n");
+        EXPECT_EQ(contents("link"), "report");
+        EXPECT_EQ(contents("Readme.txt"), "first\n");
+        EXPECT_EQ(treeBelow(target()),
+                  (std::vector<std::string>{"Readme.txt", "good.txt", "link", "report"}));
+    }
 }
 
 TEST_F(ExtractionTest, ExistingFilesAreKeptOrReplacedAsTheClientSays) {
@@ -333,7 +377,7 @@ TEST_F(ExtractionTest, AnEntryOnlyAForwardWalkFindsWithAnEmptyNameAndNoSizesIsRe
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_FALSE(entries[0].record.sizesKnown);
     ExtractionSummary extracted = extract(archive);
-    EXPECT_EQ(extracted.skipped, 1u);
+    EXPECT_EQ(extracted.notTested, 1u);
     EXPECT_TRUE(treeBelow(target()).empty());
     ExtractionSummary tested = Extraction(client).test(archive, entries);
     EXPECT_EQ(tested.failed, 1u);
