@@ -9,7 +9,6 @@
 #include "zip/ZipLoadError.h"
 #include "zip/ZipReader.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +42,7 @@ int scan(const wchar_t* path) {
     if (outcome == ScanEnd::complete) {
         KAV::StandardOutput::write("Completed\n");
     }
-    std::fflush(stdout);
+    KAV::StandardOutput::flush();
     // A listing cut short by the end of the data must not pass for a whole one.
     if (outcome == ScanEnd::incomplete) {
         reportError(path, L"incomplete archive");

@@ -19,9 +19,6 @@ public:
     // How a walk ended: complete, incomplete, or stopped by a WM_PARSER_QUIT.
     using ScanEnd = ZipReader::ScanEnd;
 
-    // The most bytes a search for the next record passes before the walk looks at its queue.
-    static constexpr std::size_t searchBytesPerStep = ZipReader::searchBytesPerStep;
-
     ZipFileParser();
     ~ZipFileParser() override;
 
