@@ -995,6 +995,12 @@ std::vector<std::wstring> selectedNames(const Viewer& viewer) {
     return names;
 }
 
+// Types the text into the filter box, reached with Ctrl+F, and waits for that many rows.
+bool filterRows(const Viewer& viewer, const char* text, int rows) {
+    return press("ctrl+f") && type(text) &&
+           waitFor(dialogTimeout, [&] { return ViewerProbe::rowCount(viewer.window) == rows; });
+}
+
 std::vector<std::wstring> shownNames(const Viewer& viewer) {
     std::vector<std::wstring> names;
     for (int row = 0; row < ViewerProbe::rowCount(viewer.window); ++row) {
@@ -1024,10 +1030,7 @@ TEST(ViewerExtract, WritesTheRowsChosenWhateverTheDirectoryOrder) {
     {
         SCOPED_TRACE("the filter, nothing selected");
         ASSERT_TRUE(viewer.activate());
-        ASSERT_TRUE(press("ctrl+f"));
-        ASSERT_TRUE(type("keep/"));
-        ASSERT_TRUE(
-            waitFor(dialogTimeout, [&] { return ViewerProbe::rowCount(viewer.window) == 31; }));
+        ASSERT_TRUE(filterRows(viewer, "keep/", 31));
         expectWritten(shownNames(viewer));
         ASSERT_TRUE(viewer.activate());
         ASSERT_TRUE(press("Escape"));
@@ -1073,9 +1076,7 @@ TEST(ViewerExtract, ExtractTakesTheRowsShownWhenTheSelectionIsHidden) {
     Viewer viewer(archive);
     ASSERT_TRUE(viewer.listed);
     ASSERT_TRUE(clickRow(viewer, L"alpha/a02"));
-    ASSERT_TRUE(press("ctrl+f"));
-    ASSERT_TRUE(type("keep/"));
-    ASSERT_TRUE(waitFor(dialogTimeout, [&] { return ViewerProbe::rowCount(viewer.window) == 31; }));
+    ASSERT_TRUE(filterRows(viewer, "keep/", 31));
     ASSERT_TRUE(ViewerProbe::selectedRows(viewer.list()).empty());
     extractTo(viewer, scratch.path(L"shown"));
     ASSERT_TRUE(viewer.workDone());
@@ -1089,9 +1090,7 @@ TEST(ViewerExtract, ExtractTakesTheRowsShownWhenTheSelectionIsHidden) {
               unzipTree(scratch, archive, "unzip-selected", "", {L"keep/k03"}));
 
     ASSERT_TRUE(viewer.activate());
-    ASSERT_TRUE(press("ctrl+f"));
-    ASSERT_TRUE(type("x"));
-    ASSERT_TRUE(waitFor(dialogTimeout, [&] { return ViewerProbe::rowCount(viewer.window) == 0; }));
+    ASSERT_TRUE(filterRows(viewer, "x", 0));
     ASSERT_TRUE(press("ctrl+e"));
     HWND box = waitForDialog(viewer.id(), L"VedUzoDizuVurere");
     ASSERT_NE(box, nullptr);
