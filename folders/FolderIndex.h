@@ -7,7 +7,9 @@
 // Names use "/" between parts. Empty parts ("a//b", a leading "/"), "." and ".." are left out,
 // as extraction leaves them out, so every entry lies where its other parts put it and no relative
 // name holds them. Folders differ by their exact names, letter case included, as the archive has
-// them: "Docs/" and "docs/" are two folders.
+// them: "Docs/" and "docs/" are two folders, as 7-Zip shows them.
+//
+// One thread at a time: entries added on a scan's thread are asked about once handed over.
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <random>
 #include <sstream>
 #include <string>
@@ -333,8 +334,7 @@ TEST(FolderIndexTest, RepeatedOrNegativeIndexesAreIgnored) {
     EXPECT_EQ(index.nodeOf(3), FolderIndex::none);
 }
 
-// The reader gives "/" for the "\" of names made on DOS, OS/2, NTFS and VFAT hosts, and keeps it
-// in a Unix host's names, where it is a character of the name.
+// Indexes each entry as the reader gives it, keeping the names the index was given.
 class IndexingVisitor : public KAV::ZipReader::Visitor {
 public:
     void visitEntry(const KAV::ZipEntry& entry) override {
@@ -348,16 +348,18 @@ public:
         index.add(folderEntry);
     }
 
-    std::vector<std::wstring> names;
+    // A deque never moves its names, so the views the index was given stay whole.
+    std::deque<std::wstring> names;
     FolderIndex index;
 };
 
+// The reader gives "/" for the "\" of names made on DOS, OS/2, NTFS and VFAT hosts, and keeps it
+// in a Unix host's names, where it is a character of the name.
 TEST(FolderIndexTest, TakesBackslashNamesAsTheReaderGivesThem) {
     std::string path = KAV_ARCHIVE_FIXTURES "/python-backslash-hosts.zip";
     KAV::ZipReader reader;
     ASSERT_EQ(reader.open(std::wstring(path.begin(), path.end()).c_str()), 0);
     IndexingVisitor visitor;
-    visitor.names.reserve(16);
     ASSERT_EQ(reader.walk(visitor), KAV::ZipReader::ScanEnd::complete);
     const FolderIndex& index = visitor.index;
     EXPECT_EQ(index.folderRecord(foundNode(index, L"dos/folder")), 1);
