@@ -2,7 +2,7 @@
 // each, then the files; every folder recorded), in batches of 4,096 as a scan hands them over,
 // and prints the best time of several runs and the index's bytes per entry. The entries come in
 // the order an archiver writes them (each folder's record, then its files and subfolders) and
-// shuffled.
+// shuffled; then the time of a window's questions.
 #include "folders/FolderIndex.h"
 
 #include <algorithm>
@@ -63,6 +63,11 @@ std::vector<KAV::FolderEntry> entriesOf(const std::vector<std::wstring>& names) 
     return entries;
 }
 
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
 // The best time of the runs, in milliseconds, and the last index's size.
 void timeBuild(const char* title, const std::vector<KAV::FolderEntry>& entries) {
     double best = 0;
@@ -77,15 +82,31 @@ void timeBuild(const char* title, const std::vector<KAV::FolderEntry>& entries) 
             batch.assign(entries.begin() + first, entries.begin() + end);
             index.add(batch);
         }
-        double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
+        double ms = millisecondsSince(start);
         best = run == 0 ? ms : std::min(best, ms);
         bytes = index.memoryBytes();
         nodes = index.getNodeCount();
     }
     std::printf("%-22s %8.1f ms  %6.1f bytes per entry  (%d folders)\n", title, best,
                 static_cast<double>(bytes) / entries.size(), nodes - 1);
+}
+
+// What a window asks: the whole tree's entries (the filter at the root), and every folder's
+// subfolders and files once, as each would be shown.
+void timeQueries(const std::vector<KAV::FolderEntry>& entries) {
+    KAV::FolderIndex index;
+    index.add(entries);
+    auto start = std::chrono::steady_clock::now();
+    std::size_t all = index.subtreeEntries(index.root()).size();
+    double subtree = millisecondsSince(start);
+    start = std::chrono::steady_clock::now();
+    std::size_t listed = 0;
+    for (int node = 0; node < index.getNodeCount(); ++node) {
+        listed += index.subfolders(node).size() + index.files(node).size();
+    }
+    std::printf("queries: the root's subtree (%zu entries) %.1f ms; every folder's own rows "
+                "(%zu) %.1f ms\n",
+                all, subtree, listed, millisecondsSince(start));
 }
 
 } // namespace
@@ -99,5 +120,6 @@ int main() {
     timeBuild("in archive order", entries);
     std::shuffle(entries.begin(), entries.end(), std::mt19937(24));
     timeBuild("shuffled", entries);
+    timeQueries(entries);
     return 0;
 }
