@@ -53,6 +53,8 @@ VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name
     Args openMode;
     openMode.set(Key::accessMode, 0);
     openMode.set(Key::filter, reinterpret_cast<ArgValue>(archiveFilter));
+    // Nothing here writes to an archive, so "Open as read-only" would mean nothing.
+    openMode.set(Key::flags, OFN_HIDEREADONLY);
     fileDialog.create(this, nullptr, openMode);
     versionDialog.create(this);
     propertiesPopup.create(this, L"Properties");

@@ -68,6 +68,12 @@ LRESULT PopupView::onCommand(Event& event) {
         source = header != nullptr ? header->hwndFrom : nullptr;
     }
     HWND item = childId != 0 ? GetDlgItem(hwnd, childId) : nullptr;
+    // The dialog manager answers Esc with command IDCANCEL: with no Cancel button of its own,
+    // the popup closes.
+    if (item == nullptr && event.message == WM_COMMAND && event.wParam == MAKEWPARAM(IDCANCEL, 0)) {
+        ShowWindow(hwnd, SW_HIDE);
+        return 0;
+    }
     if (item != nullptr) {
         source = item;
     }

@@ -18,7 +18,8 @@ public:
     // Answers 0, which leaves the message to the dialog manager.
     LRESULT defaultProc(Event& event) override;
     // Calls back the child that sent the command or notification, named by its window class;
-    // for the dialog manager's Enter command the child with the focus. Answers 0.
+    // for the dialog manager's Enter command the child with the focus. Esc, the dialog manager's
+    // Cancel command, hides a popup that has no Cancel button. Answers 0.
     LRESULT onCommand(Event& event) override;
     // Lays the children out through the layout manager, if any; never moves the popup.
     void layout(int x, int y, int width, int height) override;

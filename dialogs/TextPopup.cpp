@@ -2,9 +2,27 @@
 
 #include "dialogs/ContentAboveButton.h"
 
+#include <commctrl.h>
+
 namespace KAV {
 
 namespace {
+
+// The dialog manager selects the whole text of an edit box it gives the focus to; a text that
+// is there to be read opens with nothing selected. A multi-line box takes every key, Esc too;
+// Esc is left to the dialog manager, which closes the popup with it.
+LRESULT CALLBACK asTextToRead(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                              DWORD_PTR) {
+    LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+    if (message != WM_GETDLGCODE) {
+        return result;
+    }
+    const MSG* key = reinterpret_cast<const MSG*>(lParam);
+    if (key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_ESCAPE) {
+        result &= ~DLGC_WANTALLKEYS;
+    }
+    return result & ~DLGC_HASSETSEL;
+}
 
 constexpr int initialWidth = 480;
 constexpr int initialHeight = 380;
@@ -23,6 +41,7 @@ bool TextPopup::create(View* newParent, const wchar_t* title) {
     args.reset().set(Key::style, textStyle);
     textBox.create(this, L"", args);
     textBox.sendFont(messageFont.createHandle());
+    SetWindowSubclass(textBox.getHwnd(), asTextToRead, 0, 0);
     args.reset();
     okButton.create(this, L"OK", args);
     okButton.sendFont(messageFont.createHandle());

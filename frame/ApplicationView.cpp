@@ -127,7 +127,44 @@ LRESULT ApplicationView::onSize(Event& event) {
 }
 
 int ApplicationView::translateAccelerator(MSG* message) {
-    return accelerator != nullptr && accelerator->translate(hwnd, message) ? 1 : 0;
+    if (moveFocusOnTab(*message)) {
+        return 1;
+    }
+    if (accelerator == nullptr || !accelerator->translate(hwnd, message)) {
+        return 0;
+    }
+    // Wine opens the menu when Alt is let go with no key seen in between: an Alt shortcut taken
+    // here is shown to the default processing too, so that the menu stays shut. Alt+F4 would
+    // close the window there.
+    if (message->message == WM_SYSKEYDOWN && message->wParam != VK_F4) {
+        DefWindowProcW(message->hwnd, message->message, message->wParam, message->lParam);
+    }
+    return 1;
+}
+
+bool ApplicationView::moveFocusOnTab(const MSG& message) {
+    const bool held = (GetKeyState(VK_CONTROL) < 0) || (GetKeyState(VK_MENU) < 0);
+    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || held ||
+        GetParent(message.hwnd) != hwnd) {
+        return false;
+    }
+    auto wants = [](HWND child, const MSG* key) {
+        return SendMessageW(child, WM_GETDLGCODE, key != nullptr ? key->wParam : 0,
+                            reinterpret_cast<LPARAM>(key));
+    };
+    if ((wants(message.hwnd, &message) & (DLGC_WANTTAB | DLGC_WANTMESSAGE)) != 0) {
+        return false;
+    }
+    HWND next = GetNextDlgTabItem(hwnd, message.hwnd, GetKeyState(VK_SHIFT) < 0);
+    if (next == nullptr || next == message.hwnd) {
+        return false;
+    }
+    // As in a dialog, an edit box reached by Tab has its text selected, to be typed over.
+    if ((wants(next, nullptr) & DLGC_HASSETSEL) != 0) {
+        SendMessageW(next, EM_SETSEL, 0, -1);
+    }
+    SetFocus(next);
+    return true;
 }
 
 void ApplicationView::updateScrollRanges() {

@@ -30,8 +30,9 @@ public:
     void getClientRect(RECT& rect) override;
     // Sizes the default bars and lays the other children out between them.
     LRESULT onSize(Event& event) override;
-    // Offers the message to the frame's table, which sends the command to the frame whatever
-    // window the key was for; 1 when it was translated.
+    // Tab and Shift+Tab move the focus among the frame's tab-stop children, as in a dialog; any
+    // other key is offered to the frame's table, which sends the command to the frame whatever
+    // window the key was for. 1 when the message was taken.
     int translateAccelerator(MSG* message) override;
 
     // Scroll ranges for the content extent over the client area without the bars.
@@ -61,6 +62,10 @@ protected:
 
 private:
     static Args& withDefaults(Args& args);
+
+    // Moves the focus for a Tab or Shift+Tab pressed in a child of the frame that does not take
+    // the key itself; false for any other message.
+    bool moveFocusOnTab(const MSG& message);
 
     void createBars(Args& args);
     void loadIcon(const wchar_t* name, const Args& args);

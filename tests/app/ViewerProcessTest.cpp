@@ -866,3 +866,112 @@ TEST(ViewerProcess, ColumnsShowTheirTextsWholeAt96And144DotsPerInch) {
 }
 
 } // namespace
+
+namespace {
+
+// The window with the keyboard focus in the window's thread, read from this process.
+HWND focusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+    return info.hwndFocus;
+}
+
+// Waits for the viewer to be in front, so that keys go to it.
+bool inFront(const Viewer& viewer) {
+    return waitUntil([&] { return GetForegroundWindow() == viewer.window; });
+}
+
+// Properties (Alt+Enter) and Help > Version (by the menu's keys) open with nothing of their text
+// selected, and Esc closes them.
+TEST(ViewerProcess, EscClosesPropertiesAndVersionWhichOpenWithNothingSelected) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> keys;
+        // Whether nothing of what the popup shows is selected.
+        std::function<bool(HWND popup)> nothingSelected;
+    };
+    const Case cases[] = {
+        {"Properties",
+         {"alt+Return"},
+         [](HWND popup) {
+             const auto range = static_cast<DWORD>(
+                 SendMessageW(ViewerProbe::findChild(popup, L"Edit"), EM_GETSEL, 0, 0));
+             return LOWORD(range) == HIWORD(range);
+         }},
+        {"Version",
+         {"alt+h", "v"},
+         [](HWND popup) {
+             return SendMessageW(ViewerProbe::findChild(popup, WC_LISTVIEWW), LVM_GETSELECTEDCOUNT,
+                                 0, 0) == 0;
+         }},
+    };
+    Viewer viewer(L"\"" + fixture(L"infozip-comment.zip") + L"\"");
+    ASSERT_TRUE(viewer.waitForListing());
+    for (const Case& example : cases) {
+        SCOPED_TRACE(example.name);
+        ASSERT_TRUE(inFront(viewer));
+        for (const char* key : example.keys) {
+            press(viewer, key);
+        }
+        HWND popup = ViewerProbe::waitForProcessWindow(viewer.process.dwProcessId, L"#32770",
+                                                       nullptr, startTimeout);
+        ASSERT_NE(popup, nullptr);
+        // The dialog manager gives a child the focus once the popup is active.
+        ASSERT_TRUE(waitUntil([&] {
+            const HWND focus = focusOf(popup);
+            return focus != nullptr && GetParent(focus) == popup;
+        }));
+        ASSERT_TRUE(ViewerProbe::answers(popup));
+        EXPECT_TRUE(example.nothingSelected(popup));
+        ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == popup; }));
+        ASSERT_TRUE(ViewerProbe::xdotool("key Escape"));
+        EXPECT_TRUE(waitUntil([&] { return !IsWindowVisible(popup); }));
+        // The next case starts with the main window in front.
+        SendMessageW(popup, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+TEST(ViewerProcess, TabAndShiftTabMoveBetweenTheFilterBoxAndTheList) {
+    Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
+    ASSERT_TRUE(viewer.waitForListing());
+    const HWND list = listOf(viewer);
+    const HWND filter = ViewerProbe::findChild(viewer.window, L"Edit");
+    ASSERT_TRUE(inFront(viewer));
+    ASSERT_TRUE(waitUntil([&] { return focusOf(viewer.window) == list; }));
+    press(viewer, "Tab");
+    EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == filter; }));
+    ASSERT_TRUE(ViewerProbe::xdotool("type docs/"));
+    EXPECT_TRUE(waitUntil([&] { return ViewerProbe::rowCount(viewer.window) == 4; }));
+    press(viewer, "Tab");
+    EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == list; }));
+    press(viewer, "shift+Tab");
+    EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == filter; }));
+    press(viewer, "shift+Tab");
+    EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == list; }));
+    press(viewer, "Down");
+    EXPECT_TRUE(waitUntil([&] { return ViewerProbe::focusedRow(list) >= 0; }));
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+// Nothing here writes to an archive: the Open dialog offers no "Open as read-only".
+TEST(ViewerProcess, TheOpenDialogOffersNoReadOnlyChoice) {
+    // The common dialogs' id of that check box.
+    constexpr int readOnlyBox = 0x410;
+    Viewer viewer(L"");
+    ASSERT_NE(viewer.window, nullptr);
+    ASSERT_TRUE(inFront(viewer));
+    press(viewer, "ctrl+o");
+    HWND dialog = ViewerProbe::waitForProcessWindow(viewer.process.dwProcessId, L"#32770", nullptr,
+                                                    startTimeout);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(ViewerProbe::fileNameBox(dialog), nullptr);
+    const HWND readOnly = GetDlgItem(dialog, readOnlyBox);
+    EXPECT_TRUE(readOnly == nullptr || !IsWindowVisible(readOnly));
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(dialog); }));
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+} // namespace

@@ -153,7 +153,8 @@ TEST_F(PopupViewTest, ChildrenOfTheControlClassesAreNamedByTheirTables) {
     }
 }
 
-TEST_F(PopupViewTest, EnterCallsTheFocusedButtonAndEscapeNothing) {
+// Esc is the dialog manager's Cancel command: a popup without a Cancel button of its own hides.
+TEST_F(PopupViewTest, EnterCallsTheFocusedButtonAndEscapeHidesThePopup) {
     build({{Key::width, 300}, {Key::height, 200}});
     HWND button = makeChild(popup, L"Button", buttonId, BS_PUSHBUTTON | WS_TABSTOP);
     CallbackRecorder recorder;
@@ -164,10 +165,11 @@ TEST_F(PopupViewTest, EnterCallsTheFocusedButtonAndEscapeNothing) {
     PostMessageW(button, WM_KEYDOWN, VK_RETURN, 0);
     pumpMessages();
     EXPECT_EQ(recorder.calls, (std::vector<std::intptr_t>{1}));
+    EXPECT_TRUE(IsWindowVisible(popup.getHwnd()));
     PostMessageW(button, WM_KEYDOWN, VK_ESCAPE, 0);
     pumpMessages();
     EXPECT_EQ(recorder.calls, (std::vector<std::intptr_t>{1}));
-    EXPECT_TRUE(IsWindowVisible(popup.getHwnd()));
+    EXPECT_FALSE(IsWindowVisible(popup.getHwnd()));
 }
 
 TEST_F(PopupViewTest, AFailedCreationIsReportedAndAnswersFalse) {
