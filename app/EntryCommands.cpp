@@ -229,9 +229,8 @@ LRESULT EntryCommands::answerPassword(Event& event) {
 
 LRESULT EntryCommands::answerExistingFile(Event& event) {
     const auto* question = reinterpret_cast<const ExistingFileQuestion*>(event.lParam);
-    return static_cast<LRESULT>(askWithWorkerWaiting([&] {
-        return askAboutExistingFile(window.getHwnd(), *question->entryName, *question->path);
-    }));
+    return static_cast<LRESULT>(askWithWorkerWaiting(
+        [&] { return askAboutExistingFile(window.getHwnd(), *question->entry, *question->path); }));
 }
 
 void EntryCommands::jobDone() {
@@ -262,6 +261,17 @@ void EntryCommands::showJobResult(const ExtractionJob& ended) {
         openExtracted(ended.getTarget() + L"\\" + ended.getWritten()[0], opened[0]);
         return;
     }
+    if (!opened.empty()) {
+        // One entry was asked for, to be opened: what kept it back is said, not summed up.
+        const std::wstring why =
+            !ended.getProblems().empty()
+                ? ended.getProblems()[0]
+                : opened[0].name + L": " +
+                      (summary.stopReason.empty() ? L"it was not written" : summary.stopReason);
+        window.showMessageBox(programName, (L"Cannot open " + shownProblem(why)).c_str(),
+                              MB_ICONERROR);
+        return;
+    }
     if (!testing && summary.cancelled) {
         return;
     }
@@ -282,10 +292,10 @@ void EntryCommands::showSummaryBox(const ExtractionJob& ended) {
     const bool testing = ended.getKind() == ExtractionJob::Kind::test;
     const std::vector<std::wstring>& problems = ended.getProblems();
     const std::uint64_t decoded = testing ? summary.done + summary.failed : summary.done;
-    std::wstring text =
-        groupedNumber(decoded) + (testing ? L" entries tested, " : L" entries extracted, ") +
-        groupedNumber(summary.failed) + L" failed, " + groupedNumber(summary.notTested) +
-        (testing ? L" not tested" : L" not extracted");
+    std::wstring text = counted(decoded, L"entry", L"entries") +
+                        (testing ? L" tested, " : L" extracted, ") + groupedNumber(summary.failed) +
+                        L" failed, " + groupedNumber(summary.notTested) +
+                        (testing ? L" not tested" : L" not extracted");
     if (summary.skipped > 0) {
         text += L", " + groupedNumber(summary.skipped) + L" skipped";
     }

@@ -1,6 +1,7 @@
 #include "app/ExtractDialog.h"
 
 #include "app/Resources.h"
+#include "dialogs/CentreOnOwner.h"
 
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -105,6 +106,7 @@ INT_PTR CALLBACK ExtractDialog::dialogProc(HWND dialog, UINT message, WPARAM wPa
 }
 
 void ExtractDialog::onInit(HWND dialog) {
+    centreOnOwner(dialog);
     SetDlgItemTextW(dialog, IDC_EXTRACT_TARGET, target.c_str());
     CheckDlgButton(dialog, IDC_EXTRACT_SHOW, showWhenDone ? BST_CHECKED : BST_UNCHECKED);
 }

@@ -82,7 +82,7 @@ ExtractionClient::ExistingFile ExtractionJob::existingFile(const ExtractionEntry
     if (replaceAll || skipAll) {
         return replaceAll ? ExistingFile::replace : ExistingFile::skip;
     }
-    ExistingFileQuestion question{&entry.name, &path};
+    ExistingFileQuestion question{&entry, &path};
     const auto answer = static_cast<JobCollision>(
         SendMessageW(window, WM_JOB_EXISTING_FILE, 0, reinterpret_cast<LPARAM>(&question)));
     switch (answer) {
@@ -96,6 +96,8 @@ ExtractionClient::ExistingFile ExtractionJob::existingFile(const ExtractionEntry
         return ExistingFile::replace;
     case JobCollision::skip:
         return ExistingFile::skip;
+    case JobCollision::keepBoth:
+        return ExistingFile::keepBoth;
     default:
         cancelled = true;
         return ExistingFile::cancel;

@@ -23,10 +23,10 @@ constexpr UINT WM_JOB_EXISTING_FILE = WM_APP + 41;
 // Posted once the run has ended; no parameters.
 constexpr UINT WM_JOB_DONE = WM_APP + 42;
 
-enum class JobCollision { replace, skip, replaceAll, skipAll, cancel };
+enum class JobCollision { replace, skip, replaceAll, skipAll, cancel, keepBoth };
 
 struct ExistingFileQuestion {
-    const std::wstring* entryName;
+    const ExtractionEntry* entry;
     const std::wstring* path;
 };
 

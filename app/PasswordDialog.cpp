@@ -1,6 +1,7 @@
 #include "app/PasswordDialog.h"
 
 #include "app/Resources.h"
+#include "dialogs/CentreOnOwner.h"
 #include "foundation/StringConverter.h"
 
 #include <vector>
@@ -38,6 +39,7 @@ INT_PTR CALLBACK PasswordDialog::dialogProc(HWND dialog, UINT message, WPARAM wP
                                             LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        centreOnOwner(dialog);
         auto* self = reinterpret_cast<PasswordDialog*>(lParam);
         SetDlgItemTextW(dialog, IDC_PASSWORD_PROMPT, self->prompt.c_str());
         SetFocus(GetDlgItem(dialog, IDC_PASSWORD_TEXT));

@@ -2,6 +2,7 @@
 
 #include "app/Resources.h"
 #include "app/ScanSummary.h"
+#include "dialogs/CentreOnOwner.h"
 
 #include <commctrl.h>
 
@@ -25,6 +26,7 @@ void ProgressDialog::open(HWND owner, ExtractionJob* shown, const wchar_t* title
     if (dialog == nullptr) {
         return;
     }
+    centreOnOwner(dialog);
     SetWindowTextW(dialog, title);
     SendDlgItemMessageW(dialog, IDC_PROGRESS_BAR, PBM_SETRANGE32, 0, barSteps);
     refresh();
@@ -70,7 +72,7 @@ void ProgressDialog::refresh() {
     }
     const ExtractionProgress progress = job->getProgress();
     const std::wstring text = groupedNumber(progress.entriesDone) + L" of " +
-                              groupedNumber(progress.entryCount) + L" entries, " +
+                              counted(progress.entryCount, L"entry", L"entries") + L", " +
                               byteSize(progress.bytesDone) + L" of " + byteSize(progress.byteCount);
     SetDlgItemTextW(dialog, IDC_PROGRESS_TEXT, text.c_str());
     // By bytes, or by entries when there are none to count.

@@ -28,6 +28,10 @@ EntryOutcome outcomeOf(DecodeStatus status) {
     }
 }
 
+// The numbers a file kept beside others of its name may take.
+constexpr unsigned firstNumber = 2;
+constexpr unsigned lastNumber = 9999;
+
 } // namespace
 
 // Passes each piece on (to a file, or nowhere when testing) and counts it for the progress.
@@ -94,6 +98,8 @@ ExtractionSummary Extraction::run(const std::wstring& archivePath,
             progress.byteCount += entry.record.uncompressedSize;
         }
     }
+    // The totals show from the start, also while the first question is put.
+    client.onProgress(progress);
     EntryDecoder decoder(archive);
     ProgressSink sink(client, progress);
     for (const auto& entry : entries) {
@@ -199,7 +205,7 @@ EntryReport Extraction::extractEntry(const ExtractionEntry& entry, EntryDecoder&
     return written;
 }
 
-EntryReport Extraction::writeFile(const ExtractionEntry& entry, const MappedName& mapped,
+EntryReport Extraction::writeFile(const ExtractionEntry& entry, MappedName& mapped,
                                   EntryDecoder& decoder, ProgressSink& sink) {
     std::wstring unsupported = EntryDecoder::unsupportedReason(entry.record);
     if (!unsupported.empty()) {
@@ -216,6 +222,9 @@ EntryReport Extraction::writeFile(const ExtractionEntry& entry, const MappedName
             return report(EntryOutcome::skipped, L"the file is there already");
         case ExtractionClient::ExistingFile::cancel:
             return report(EntryOutcome::cancelled, L"cancelled");
+        case ExtractionClient::ExistingFile::keepBoth:
+            created = createNumbered(mapped.parts, file);
+            break;
         }
     }
     if (created.status != TargetFolder::Status::done) {
@@ -248,6 +257,22 @@ EntryReport Extraction::writeFile(const ExtractionEntry& entry, const MappedName
         done.notes.push_back(L"symbolic link written as a plain file holding its target");
     }
     return done;
+}
+
+TargetFolder::Result Extraction::createNumbered(std::vector<std::wstring>& parts,
+                                                OutputFile& file) {
+    const std::wstring name = parts.back();
+    TargetFolder::Result created;
+    for (unsigned number = firstNumber; number <= lastNumber; ++number) {
+        parts.back() = numberedName(name, number);
+        created = target->createFile(parts, false, file);
+        if (created.status != TargetFolder::Status::exists) {
+            return created;
+        }
+    }
+    created.status = TargetFolder::Status::refused;
+    created.reason = L"every numbered name up to (" + std::to_wstring(lastNumber) + L") is taken";
+    return created;
 }
 
 // Decodes an encrypted entry with the password known, asking the client for one when there is

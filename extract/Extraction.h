@@ -49,8 +49,12 @@ private:
                           const std::vector<ExtractionEntry>& entries, TargetFolder* target);
     EntryReport extractEntry(const ExtractionEntry& entry, EntryDecoder& decoder,
                              ProgressSink& sink);
-    EntryReport writeFile(const ExtractionEntry& entry, const MappedName& mapped,
-                          EntryDecoder& decoder, ProgressSink& sink);
+    // Numbers the file's name when the entry is to be kept beside a file there.
+    EntryReport writeFile(const ExtractionEntry& entry, MappedName& mapped, EntryDecoder& decoder,
+                          ProgressSink& sink);
+    // Creates the file the parts name under the first numbered name not taken, which the last
+    // part then holds.
+    TargetFolder::Result createNumbered(std::vector<std::wstring>& parts, OutputFile& file);
     DecodeResult decode(EntryDecoder& decoder, const ExtractionEntry& entry, EntrySink& sink);
     void count(const EntryReport& report, ExtractionSummary& summary);
     bool cancelled() const { return cancel != nullptr && cancel->load(); }

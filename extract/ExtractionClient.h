@@ -49,7 +49,8 @@ public:
         // Encrypted entries are skipped from here on.
         cancel,
     };
-    enum class ExistingFile { replace, skip, cancel };
+    // keepBoth writes the entry beside the file, under its name numbered " (2)", " (3)" and on.
+    enum class ExistingFile { replace, skip, cancel, keepBoth };
 
     virtual ~ExtractionClient() = default;
 

@@ -117,26 +117,37 @@ std::wstring relativeName(const std::wstring& name, std::vector<std::wstring>& c
     return name.substr(start);
 }
 
-// Shortens a part to the longest length, keeping its extension, never between two halves of a
-// character.
-std::wstring shortened(const std::wstring& part) {
+// Where a part's extension starts: at its last dot, unless the dot opens the part or the
+// extension is too long to keep; else at its end.
+std::size_t extensionStart(const std::wstring& part) {
     std::size_t dot = part.rfind(L'.');
-    std::wstring extension;
     if (dot != std::wstring::npos && dot > 0 &&
         utf16Length(part, part.size()) - utf16Length(part, dot) <= longestKeptExtension) {
-        extension = part.substr(dot);
+        return dot;
     }
-    std::size_t room = SafeNameMapper::longestPart - utf16Length(extension, extension.size());
+    return part.size();
+}
+
+// The start of the text that fits in `room` UTF-16 units, never cut between two halves of a
+// character.
+std::wstring cutTo(const std::wstring& text, std::size_t room) {
     std::size_t end = 0;
     std::size_t units = 0;
-    while (end < part.size() && units + utf16Units(part[end]) <= room) {
-        units += utf16Units(part[end]);
+    while (end < text.size() && units + utf16Units(text[end]) <= room) {
+        units += utf16Units(text[end]);
         ++end;
     }
-    if (end > 0 && isHighSurrogate(part[end - 1])) {
+    if (end > 0 && isHighSurrogate(text[end - 1])) {
         --end;
     }
-    return part.substr(0, end) + extension;
+    return text.substr(0, end);
+}
+
+// Shortens a part to the longest length, keeping its extension.
+std::wstring shortened(const std::wstring& part) {
+    const std::wstring extension = part.substr(extensionStart(part));
+    return cutTo(part, SafeNameMapper::longestPart - utf16Length(extension, extension.size())) +
+           extension;
 }
 
 void noteChange(std::vector<std::wstring>& changes, std::wstring change) {
@@ -181,6 +192,13 @@ std::wstring safePart(std::wstring part, std::vector<std::wstring>& changes) {
 }
 
 } // namespace
+
+std::wstring numberedName(const std::wstring& part, unsigned number) {
+    const std::size_t split = extensionStart(part);
+    const std::wstring added = L" (" + std::to_wstring(number) + L")" + part.substr(split);
+    const std::size_t room = SafeNameMapper::longestPart - utf16Length(added, added.size());
+    return cutTo(part.substr(0, split), room) + added;
+}
 
 std::wstring MappedName::relativePath() const {
     std::wstring path;

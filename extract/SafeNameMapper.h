@@ -33,6 +33,11 @@ struct MappedName {
     std::wstring relativePath() const;
 };
 
+// The part with " (N)" before its extension ("a.tar (2).gz", "README (2)"), as the shell names a
+// second file of one name; the name before it is shortened when the whole would pass the longest
+// part.
+std::wstring numberedName(const std::wstring& part, unsigned number);
+
 class SafeNameMapper {
 public:
     // The longest name part Windows takes, in UTF-16 units.

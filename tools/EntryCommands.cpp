@@ -169,8 +169,8 @@ std::vector<ExtractionEntry> selected(std::vector<ExtractionEntry>& entries,
 
 void printSummary(const Command& command, const KAV::ExtractionSummary& summary) {
     std::uint64_t decoded = command.extract ? summary.done : summary.done + summary.failed;
-    std::wstring line = grouped(decoded) +
-                        (command.extract ? L" entries extracted, " : L" entries tested, ") +
+    std::wstring line = grouped(decoded) + (decoded == 1 ? L" entry" : L" entries") +
+                        (command.extract ? L" extracted, " : L" tested, ") +
                         grouped(summary.failed) + L" failed, " + grouped(summary.notTested) +
                         (command.extract ? L" not extracted" : L" not tested");
     if (summary.skipped > 0) {

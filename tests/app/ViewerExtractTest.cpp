@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -133,6 +134,19 @@ void writeFile(const std::wstring& path, const std::string& bytes) {
     FILE* file = _wfopen(path.c_str(), L"wb");
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
+}
+
+// An archive made by python3's zipfile in the scratch folder, of the given files and texts.
+std::wstring makeArchive(const Scratch& scratch, const std::string& name,
+                         const std::vector<std::pair<std::string, std::string>>& files) {
+    std::string script = "import zipfile\\n"
+                         "with zipfile.ZipFile('" +
+                         scratch.unixPath(name) + "','w') as z:\\n";
+    for (const auto& [file, text] : files) {
+        script += " z.writestr('" + file + "','" + text + "')\\n";
+    }
+    EXPECT_TRUE(runUnix("python3 -c \\\"exec('''" + script + "''')\\\""));
+    return scratch.path(std::wstring(name.begin(), name.end()));
 }
 
 // The process's visible dialog with the title (any title for null), or null.
@@ -386,8 +400,10 @@ TEST(ViewerExtract, BrowsePicksTheTargetFolder) {
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
-// Test archive, from the File menu by its keys: the summary, the failures by name.
+// Test archive, from the File menu by its keys: the summary, the failures by name; a count of
+// one takes the singular.
 TEST(ViewerExtract, TestArchiveShowsTheSummaryWithTheFailuresByName) {
+    Scratch scratch;
     struct Case {
         std::wstring archive;
         std::vector<std::wstring> said;
@@ -398,6 +414,8 @@ TEST(ViewerExtract, TestArchiveShowsTheSummaryWithTheFailuresByName) {
          {L"4 entries tested, 3 failed, 0 not tested", L"flipped.txt: damaged data",
           L"bad-crc.txt: CRC mismatch", L"cut.txt: data cut short"}},
         {fixture(L"7z-lzma.zip"), {L"not tested", L"LZMA is not supported"}},
+        {makeArchive(scratch, "one.zip", {{"one.txt", "one"}}),
+         {L"1 entry tested, 0 failed, 0 not tested"}},
     };
     for (const Case& example : cases) {
         SCOPED_TRACE(narrow(example.archive));
@@ -1171,10 +1189,11 @@ TEST(ViewerBombs, AreListedWholeAndRefusedByTestExtractAndOpen) {
         EXPECT_EQ(written, example.extracted);
 
         ASSERT_TRUE(doubleClickRow(viewer, example.refused));
-        box = waitForDialog(viewer.id(), L"Extract", workTimeout);
+        box = waitForDialog(viewer.id(), L"VedUzoDizuVurere", workTimeout);
         ASSERT_NE(box, nullptr);
         text = dialogText(box);
-        EXPECT_NE(text.find(example.refused + refusal), std::wstring::npos) << narrow(text);
+        EXPECT_NE(text.find(L"Cannot open " + example.refused + refusal), std::wstring::npos)
+            << narrow(text);
         ASSERT_TRUE(answer(box, IDOK));
         EXPECT_EQ(viewer.closeAndWait(), 1);
     }
@@ -1292,6 +1311,177 @@ TEST(ViewerShellVerb, AsksAboutFilesThereAlreadyAndKeepsThoseTheUserKeeps) {
             wanted[L"alpha/a00"] = "the user's own\n";
         }
         EXPECT_EQ(treeOf(scratch.path(L"again")), wanted);
+    }
+}
+
+} // namespace
+
+namespace {
+
+constexpr int keepBothButton = 104;
+constexpr int progressText = 1020;
+
+// Where the dialog ought to be: over the middle of the owner, moved onto the owner's monitor as
+// far as it must be to lie wholly in its work area.
+void expectCentredOnOwner(HWND dialog, HWND owner) {
+    RECT ownerRect{};
+    RECT box{};
+    GetWindowRect(owner, &ownerRect);
+    GetWindowRect(dialog, &box);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    const auto within = [](long middle, long length, long low, long high) {
+        return std::max(low, std::min(middle - length / 2, high - length));
+    };
+    const long x = within((ownerRect.left + ownerRect.right) / 2, width, work.left, work.right);
+    const long y = within((ownerRect.top + ownerRect.bottom) / 2, height, work.top, work.bottom);
+    EXPECT_NEAR(box.left, x, 1) << narrow(ViewerProbe::windowText(dialog));
+    EXPECT_NEAR(box.top, y, 1) << narrow(ViewerProbe::windowText(dialog));
+}
+
+// Extract, the password and the progress open over the middle of the main window, not over the
+// rows at its top-left; with the window half off its monitor, they stay on the monitor.
+TEST(ViewerDialogs, ExtractPasswordAndProgressOpenCentredOnTheMainWindowAndItsMonitor) {
+    for (const bool halfOff : {false, true}) {
+        SCOPED_TRACE(halfOff ? "the window half off the monitor's left" : "the window in place");
+        Scratch scratch;
+        Viewer viewer(extractFixture(L"infozip-encrypted-deflated.zip"));
+        ASSERT_TRUE(viewer.listed);
+        if (halfOff) {
+            RECT placed{};
+            GetWindowRect(viewer.window, &placed);
+            SetWindowPos(viewer.window, nullptr, -(placed.right - placed.left) / 2, placed.top, 0,
+                         0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+        }
+        HWND dialog = viewer.openExtractDialog();
+        ASSERT_NE(dialog, nullptr);
+        expectCentredOnOwner(dialog, viewer.window);
+        setText(GetDlgItem(dialog, targetBox), scratch.path(L"out"));
+        ASSERT_TRUE(answer(dialog, IDOK));
+        HWND password = waitForDialog(viewer.id(), L"Password");
+        ASSERT_NE(password, nullptr);
+        expectCentredOnOwner(password, viewer.window);
+        HWND progress = findDialog(viewer.id(), L"Extracting");
+        ASSERT_NE(progress, nullptr);
+        expectCentredOnOwner(progress, viewer.window);
+        ASSERT_TRUE(answer(password, IDCANCEL));
+        ASSERT_TRUE(viewer.workDone());
+        HWND box = waitForDialog(viewer.id(), L"Extract");
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(answer(box, IDOK));
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
+}
+
+// Sets the file's last-write time to a local date and time.
+void setLocalTime(const std::wstring& path, WORD year, WORD month, WORD day, WORD hour) {
+    SYSTEMTIME local{};
+    local.wYear = year;
+    local.wMonth = month;
+    local.wDay = day;
+    local.wHour = hour;
+    SYSTEMTIME universal{};
+    FILETIME time{};
+    TzSpecificLocalTimeToSystemTime(nullptr, &local, &universal);
+    SystemTimeToFileTime(&universal, &time);
+    HANDLE file =
+        CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    SetFileTime(file, nullptr, nullptr, &time);
+    CloseHandle(file);
+}
+
+// The line of the text that starts with `start`, or empty.
+std::wstring lineStarting(const std::wstring& text, const std::wstring& start) {
+    const std::size_t found = text.find(start);
+    if (found == std::wstring::npos) {
+        return L"";
+    }
+    return text.substr(found, text.find_first_of(L"\r\n", found) - found);
+}
+
+// The question shows the size and time of the file there and of the entry; Keep both writes the
+// entry beside the file, under the first numbered name not taken.
+TEST(ViewerExtract, TheCollisionBoxShowsBothFilesAndKeepBothWritesTheEntryBesideThem) {
+    Scratch scratch;
+    const std::wstring target = scratch.path(L"out");
+    CreateDirectoryW(target.c_str(), nullptr);
+    writeFile(target + L"\\a.txt", "older");
+    setLocalTime(target + L"\\a.txt", 2001, 2, 3, 4);
+    writeFile(target + L"\\a (2).txt", "older too");
+    Viewer viewer(fixture(L"infozip-plain.zip"));
+    ASSERT_TRUE(viewer.listed);
+    extractTo(viewer, target);
+    HWND question = waitForDialog(viewer.id(), L"Existing file");
+    ASSERT_NE(question, nullptr);
+    const std::wstring text = dialogText(question);
+    // The entry's date is 2009/03/01 9:33.
+    const std::wstring there = lineStarting(text, L"There: 5 bytes, modified ");
+    const std::wstring inArchive = lineStarting(text, L"In the archive: 12 bytes, modified ");
+    EXPECT_NE(there.find(L"2001"), std::wstring::npos) << narrow(text);
+    EXPECT_NE(inArchive.find(L"2009"), std::wstring::npos) << narrow(text);
+    ASSERT_TRUE(answer(question, keepBothButton));
+    ASSERT_TRUE(viewer.workDone());
+    EXPECT_EQ(findDialog(viewer.id(), nullptr), nullptr) << "nothing went wrong";
+    const auto unzipped = unzipTree(scratch, fixture(L"infozip-plain.zip"), "unzip");
+    EXPECT_EQ(fileText(target + L"\\a.txt"), "older");
+    EXPECT_EQ(fileText(target + L"\\a (2).txt"), "older too");
+    EXPECT_EQ(fileText(target + L"\\a (3).txt"), unzipped.at(L"a.txt"));
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+// While the first question is up, the progress window shows the run's totals, and one entry is
+// one "entry".
+TEST(ViewerExtract, WhileTheFirstQuestionIsUpTheProgressShowsTheTotals) {
+    Scratch scratch;
+    const std::wstring archive =
+        makeArchive(scratch, "one.zip", {{"one.txt", "twenty-two characters!"}});
+    const std::wstring target = scratch.path(L"out");
+    CreateDirectoryW(target.c_str(), nullptr);
+    writeFile(target + L"\\one.txt", "older");
+    Viewer viewer(archive);
+    ASSERT_TRUE(viewer.listed);
+    extractTo(viewer, target);
+    HWND question = waitForDialog(viewer.id(), L"Existing file");
+    ASSERT_NE(question, nullptr);
+    HWND progress = findDialog(viewer.id(), L"Extracting");
+    ASSERT_NE(progress, nullptr);
+    const std::wstring totals = L"0 of 1 entry, 0 bytes of 22 bytes";
+    EXPECT_TRUE(waitFor(dialogTimeout, [&] {
+        return controlText(GetDlgItem(progress, progressText)) == totals;
+    })) << narrow(controlText(GetDlgItem(progress, progressText)));
+    ASSERT_TRUE(answer(question, skipButton));
+    ASSERT_TRUE(viewer.workDone());
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+// An entry that cannot be opened says why, by its name, not in an extraction's summary.
+TEST(ViewerOpenEntry, AnEntryThatCannotBeDecodedSaysWhyItCannotBeOpened) {
+    struct Case {
+        const wchar_t* archive;
+        const wchar_t* entry;
+        const wchar_t* said;
+    };
+    const Case cases[] = {
+        {L"7z-aes256.zip", L"a.txt", L"Cannot open a.txt: AES encryption is not supported"},
+        {L"7z-lzma.zip", L"docs/long.txt", L"Cannot open docs/long.txt: LZMA is not supported"},
+    };
+    for (const Case& example : cases) {
+        SCOPED_TRACE(narrow(example.archive));
+        Viewer viewer(fixture(example.archive));
+        ASSERT_TRUE(viewer.listed);
+        ASSERT_TRUE(doubleClickRow(viewer, example.entry));
+        HWND box = waitForDialog(viewer.id(), nullptr, workTimeout);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(ViewerProbe::windowText(box), L"VedUzoDizuVurere");
+        EXPECT_NE(dialogText(box).find(example.said), std::wstring::npos)
+            << narrow(dialogText(box));
+        ASSERT_TRUE(answer(box, IDOK));
+        EXPECT_EQ(viewer.closeAndWait(), 1);
     }
 }
 

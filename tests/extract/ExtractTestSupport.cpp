@@ -68,6 +68,7 @@ RecordingClient::PasswordAnswer RecordingClient::password(std::string& password,
 RecordingClient::ExistingFile RecordingClient::existingFile(const KAV::ExtractionEntry& entry,
                                                             const std::wstring&) {
     existingQuestions.push_back(entry.name);
+    progressWhenAsked.push_back(lastProgress);
     return existing;
 }
 

@@ -53,6 +53,8 @@ public:
     ExistingFile existing = ExistingFile::skip;
     // The entries asked about, in order.
     std::vector<std::wstring> existingQuestions;
+    // The progress last reported when each existing file was asked about.
+    std::vector<KAV::ExtractionProgress> progressWhenAsked;
     std::function<void(const KAV::ExtractionProgress&)> progressSeen;
     std::map<std::wstring, KAV::EntryReport> reports;
     KAV::ExtractionProgress lastProgress;

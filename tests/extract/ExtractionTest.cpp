@@ -186,6 +186,31 @@ TEST_F(ExtractionTest, ExistingFilesAreKeptOrReplacedAsTheClientSays) {
     EXPECT_TRUE(cancelled.cancelled);
 }
 
+// Keep both writes the entry beside the file there, under the first numbered name not taken.
+TEST_F(ExtractionTest, KeepBothWritesTheEntryUnderTheFirstFreeNumberedName) {
+    fs::create_directories(target() / "docs");
+    { std::ofstream(target() / "a.txt") << "there"; }
+    { std::ofstream(target() / "a (2).txt") << "there too"; }
+    client.existing = RecordingClient::ExistingFile::keepBoth;
+    ExtractionSummary summary = extract(archiveFixture("infozip-plain.zip"));
+    EXPECT_EQ(summary.skipped, 0u);
+    EXPECT_EQ(summary.failed, 0u);
+    EXPECT_EQ(contents("a.txt"), "there");
+    EXPECT_EQ(contents("a (2).txt"), "there too");
+    EXPECT_EQ(contents("a (3).txt"), "hello world\n");
+    EXPECT_EQ(client.reports[L"a.txt"].path, L"a (3).txt");
+}
+
+// The totals are known before the first entry: a question put then shows them beside it.
+TEST_F(ExtractionTest, TheTotalsAreReportedBeforeTheFirstQuestion) {
+    fs::create_directories(target());
+    { std::ofstream(target() / "a.txt") << "there"; }
+    extract(archiveFixture("infozip-plain.zip"));
+    ASSERT_EQ(client.progressWhenAsked.size(), 1u);
+    EXPECT_EQ(client.progressWhenAsked[0].entryCount, 4u);
+    EXPECT_EQ(client.progressWhenAsked[0].byteCount, 12u + 6u + 2401u);
+}
+
 TEST_F(ExtractionTest, TheArchiveBeingReadIsNeverReplaced) {
     fs::create_directories(target());
     fs::copy_file(fs::path(extractFixture("self.zip")), target() / "self.zip");

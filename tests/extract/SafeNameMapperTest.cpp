@@ -96,6 +96,28 @@ TEST(SafeNameMapper, ShortensLongPartsKeepingTheirExtension) {
     EXPECT_EQ(longExtension.changes.size(), 1u);
 }
 
+// A second file of one name, as the shell names it: the number before the extension.
+TEST(SafeNameMapper, NumberedNamesTakeTheNumberBeforeTheExtension) {
+    struct NumberedCase {
+        std::wstring part;
+        unsigned number;
+        std::wstring numbered;
+    };
+    const NumberedCase cases[] = {
+        {L"a.txt", 2, L"a (2).txt"},
+        {L"archive.tar.gz", 3, L"archive.tar (3).gz"},
+        {L"README", 2, L"README (2)"},
+        {L".bashrc", 2, L".bashrc (2)"},
+        {L"r." + std::wstring(40, L's'), 2, L"r." + std::wstring(40, L's') + L" (2)"},
+        {std::wstring(251, L'p') + L".txt", 12, std::wstring(246, L'p') + L" (12).txt"},
+        {std::wstring(255, L'q'), 2, std::wstring(251, L'q') + L" (2)"},
+    };
+    for (const auto& example : cases) {
+        EXPECT_EQ(KAV::numberedName(example.part, example.number), example.numbered)
+            << "for " << testing::PrintToString(example.part);
+    }
+}
+
 TEST(SafeNameMapper, ShortensNeverBetweenTheHalvesOfACharacter) {
     // 200 characters beyond the basic plane: 400 UTF-16 units.
     std::wstring smiles;
