@@ -87,6 +87,7 @@ bool OutputFile::commit(bool hasTime, std::int64_t seconds, bool readOnly) {
     // and cleared again should the rename fail, so that the file can be removed.
     if (!setAttributes(handle, readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL)) {
         fail(GetLastError());
+        stopsRun = false;
         return false;
     }
     if (replaces) {

@@ -33,7 +33,7 @@ public:
     // Why the last write or commit failed.
     const std::wstring& error() const { return failure; }
     // Whether that failure is the system's (a full disk), which stops the run, rather than this
-    // file's alone (its name taken meanwhile, its folder moved away during the run).
+    // file's alone (its name or attributes not taken, its folder moved away during the run).
     bool failureStopsRun() const { return stopsRun; }
 
 private:
