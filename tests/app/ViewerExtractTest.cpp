@@ -1089,34 +1089,39 @@ TEST(ViewerExtract, WritesTheRowsChosenWhateverTheDirectoryOrder) {
 // Rows the filter hides are not taken, selected or not: Ctrl+E takes the selected rows shown, or
 // every row shown when none of them is selected, and says why when there is none.
 TEST(ViewerExtract, ExtractTakesTheRowsShownWhenTheSelectionIsHidden) {
-    const std::wstring archive = extractFixture(L"shuffled.zip");
-    Scratch scratch;
-    Viewer viewer(archive);
-    ASSERT_TRUE(viewer.listed);
-    ASSERT_TRUE(clickRow(viewer, L"alpha/a02"));
-    ASSERT_TRUE(filterRows(viewer, "keep/", 31));
-    ASSERT_TRUE(ViewerProbe::selectedRows(viewer.list()).empty());
-    extractTo(viewer, scratch.path(L"shown"));
-    ASSERT_TRUE(viewer.workDone());
-    EXPECT_EQ(treeOf(scratch.path(L"shown")),
-              unzipTree(scratch, archive, "unzip-shown", "", shownNames(viewer)));
+    // As a person meets it at the usual and at a high DPI, where rows and boxes are larger.
+    for (const DWORD dpi : {96u, 144u}) {
+        SCOPED_TRACE(dpi);
+        ViewerProbe::ScreenDpi screen(dpi);
+        const std::wstring archive = extractFixture(L"shuffled.zip");
+        Scratch scratch;
+        Viewer viewer(archive);
+        ASSERT_TRUE(viewer.listed);
+        ASSERT_TRUE(clickRow(viewer, L"alpha/a02"));
+        ASSERT_TRUE(filterRows(viewer, "keep/", 31));
+        ASSERT_TRUE(ViewerProbe::selectedRows(viewer.list()).empty());
+        extractTo(viewer, scratch.path(L"shown"));
+        ASSERT_TRUE(viewer.workDone());
+        EXPECT_EQ(treeOf(scratch.path(L"shown")),
+                  unzipTree(scratch, archive, "unzip-shown", "", shownNames(viewer)));
 
-    ASSERT_TRUE(clickRow(viewer, L"keep/k03", "ctrl"));
-    extractTo(viewer, scratch.path(L"selected"));
-    ASSERT_TRUE(viewer.workDone());
-    EXPECT_EQ(treeOf(scratch.path(L"selected")),
-              unzipTree(scratch, archive, "unzip-selected", "", {L"keep/k03"}));
+        ASSERT_TRUE(clickRow(viewer, L"keep/k03", "ctrl"));
+        extractTo(viewer, scratch.path(L"selected"));
+        ASSERT_TRUE(viewer.workDone());
+        EXPECT_EQ(treeOf(scratch.path(L"selected")),
+                  unzipTree(scratch, archive, "unzip-selected", "", {L"keep/k03"}));
 
-    ASSERT_TRUE(viewer.activate());
-    ASSERT_TRUE(filterRows(viewer, "x", 0));
-    ASSERT_TRUE(press("ctrl+e"));
-    HWND box = waitForDialog(viewer.id(), L"VedUzoDizuVurere");
-    ASSERT_NE(box, nullptr);
-    EXPECT_NE(dialogText(box).find(L"No row is shown"), std::wstring::npos)
-        << narrow(dialogText(box));
-    ASSERT_TRUE(answer(box, IDOK));
-    EXPECT_EQ(findDialog(viewer.id(), L"Extract"), nullptr);
-    EXPECT_EQ(viewer.closeAndWait(), 1);
+        ASSERT_TRUE(viewer.activate());
+        ASSERT_TRUE(filterRows(viewer, "x", 0));
+        ASSERT_TRUE(press("ctrl+e"));
+        HWND box = waitForDialog(viewer.id(), L"VedUzoDizuVurere");
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(dialogText(box).find(L"No row is shown"), std::wstring::npos)
+            << narrow(dialogText(box));
+        ASSERT_TRUE(answer(box, IDOK));
+        EXPECT_EQ(findDialog(viewer.id(), L"Extract"), nullptr);
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
 }
 
 // Dragged out of the shuffled archive, a Shift range and a folder row arrive as unzip writes

@@ -328,4 +328,20 @@ int rowCount(HWND viewer) {
     return static_cast<int>(SendMessageW(findChild(viewer, WC_LISTVIEWW), LVM_GETITEMCOUNT, 0, 0));
 }
 
+ScreenDpi::ScreenDpi(DWORD dpi) {
+    DWORD size = sizeof saved;
+    hadValue = RegGetValueW(HKEY_CURRENT_USER, desktopKey, L"LogPixels", RRF_RT_REG_DWORD,
+                            nullptr, &saved, &size) == ERROR_SUCCESS;
+    RegSetKeyValueW(HKEY_CURRENT_USER, desktopKey, L"LogPixels", REG_DWORD, &dpi, sizeof dpi);
+}
+
+ScreenDpi::~ScreenDpi() {
+    if (hadValue) {
+        RegSetKeyValueW(HKEY_CURRENT_USER, desktopKey, L"LogPixels", REG_DWORD, &saved,
+                        sizeof saved);
+    } else {
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, desktopKey, L"LogPixels");
+    }
+}
+
 } // namespace ViewerProbe

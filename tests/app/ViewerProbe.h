@@ -83,4 +83,19 @@ bool answers(HWND window);
 HWND waitForProcessWindow(DWORD processId, const wchar_t* className, HWND except, DWORD timeout,
                           DWORD interval = 20);
 
+// The prefix's screen at `dpi` dots per inch for the programs started while this lives (Wine
+// reads the desktop's LogPixels when a program starts); the value before is put back after.
+class ScreenDpi {
+public:
+    explicit ScreenDpi(DWORD dpi);
+    ScreenDpi(const ScreenDpi&) = delete;
+    ScreenDpi& operator=(const ScreenDpi&) = delete;
+    ~ScreenDpi();
+
+private:
+    static constexpr const wchar_t* desktopKey = L"Control Panel\\Desktop";
+    DWORD saved = 0;
+    bool hadValue = false;
+};
+
 } // namespace ViewerProbe

@@ -721,32 +721,6 @@ TEST(ViewerProcess, CtrlFThenTypingFiltersTheNamesAndEscClearsTheFilter) {
 
 namespace {
 
-// The prefix's screen at `dpi` dots per inch for the programs started while this lives.
-class ScreenDpi {
-public:
-    explicit ScreenDpi(DWORD dpi) {
-        DWORD size = sizeof saved;
-        hadValue = RegGetValueW(HKEY_CURRENT_USER, desktopKey, L"LogPixels", RRF_RT_REG_DWORD,
-                                nullptr, &saved, &size) == ERROR_SUCCESS;
-        RegSetKeyValueW(HKEY_CURRENT_USER, desktopKey, L"LogPixels", REG_DWORD, &dpi, sizeof dpi);
-    }
-    ScreenDpi(const ScreenDpi&) = delete;
-    ScreenDpi& operator=(const ScreenDpi&) = delete;
-    ~ScreenDpi() {
-        if (hadValue) {
-            RegSetKeyValueW(HKEY_CURRENT_USER, desktopKey, L"LogPixels", REG_DWORD, &saved,
-                            sizeof saved);
-        } else {
-            RegDeleteKeyValueW(HKEY_CURRENT_USER, desktopKey, L"LogPixels");
-        }
-    }
-
-private:
-    static constexpr const wchar_t* desktopKey = L"Control Panel\\Desktop";
-    DWORD saved = 0;
-    bool hadValue = false;
-};
-
 MINMAXINFO minimumSize(HWND window) {
     // The system carries this message's record across processes itself.
     MINMAXINFO limits{};
@@ -766,7 +740,7 @@ TEST(ViewerProcess, At144DotsPerInchTheMinimumSizeAndTheKeptColumnsThatStillFitS
         }
         EXPECT_EQ(viewer.closeAndWait(), 1);
     }
-    ScreenDpi screen(144);
+    ViewerProbe::ScreenDpi screen(144);
     Viewer viewer(L"", nullptr, Profile::kept);
     ASSERT_NE(viewer.window, nullptr);
     const MINMAXINFO limits = minimumSize(viewer.window);
@@ -854,7 +828,7 @@ TEST(ViewerProcess, ColumnsShowTheirTextsWholeAt96And144DotsPerInch) {
         {"kept at 96, then at 144", 144, Profile::kept, small, L"99,000"},
     };
     for (const Start& start : starts) {
-        ScreenDpi screen(start.dpi);
+        ViewerProbe::ScreenDpi screen(start.dpi);
         Viewer viewer(L"\"" + start.archive.path() + L"\"", nullptr, start.profile);
         ASSERT_TRUE(viewer.waitForListing()) << start.name;
         const HWND list = listOf(viewer);
