@@ -32,6 +32,7 @@ ArchiveFile::OpenResult ArchiveFile::open(const wchar_t* path) {
         return OpenResult::unreadable;
     }
     fileLength = static_cast<std::uint64_t>(size.QuadPart);
+    position = 0;
     return OpenResult::opened;
 }
 
@@ -40,6 +41,7 @@ void ArchiveFile::close() {
         CloseHandle(handle);
         handle = INVALID_HANDLE_VALUE;
     }
+    position = unknownPosition;
     fileLength = 0;
 }
 
@@ -50,14 +52,22 @@ std::size_t ArchiveFile::readAt(std::uint64_t offset, void* buffer, std::size_t 
         return 0;
     }
     auto wanted = static_cast<DWORD>(std::min<std::uint64_t>({size, fileLength - offset, 1u << 30}));
-    // The offset goes with the read itself, so no seek is needed and none can be left behind.
-    OVERLAPPED place{};
-    place.Offset = static_cast<DWORD>(offset);
-    place.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    // A seek and a plain read: under Wine a read with its offset in OVERLAPPED costs some twenty
+    // times as much. A read that goes on where the last one ended needs no seek.
+    if (offset != position) {
+        LARGE_INTEGER place;
+        place.QuadPart = static_cast<LONGLONG>(offset);
+        if (!SetFilePointerEx(handle, place, nullptr, FILE_BEGIN)) {
+            position = unknownPosition;
+            return 0;
+        }
+    }
     DWORD read = 0;
-    if (!ReadFile(handle, buffer, wanted, &read, &place)) {
+    if (!ReadFile(handle, buffer, wanted, &read, nullptr)) {
+        position = unknownPosition;
         return 0;
     }
+    position = offset + read;
     return read;
 }
 

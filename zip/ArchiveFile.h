@@ -1,5 +1,7 @@
 // An archive file opened for reading at any 64-bit offset, so that a file of any size is read a
-// window at a time and never held whole.
+// window at a time and never held whole. Under Windows a read seeks the handle first, so the
+// handle's file position is shared state: an object is used by one thread at a time, and each
+// thread that reads an archive opens its own.
 #pragma once
 
 #include "foundation/Platform.h"
@@ -36,7 +38,10 @@ public:
 
 private:
 #ifdef _WIN32
+    static constexpr std::uint64_t unknownPosition = ~std::uint64_t{0};
     HANDLE handle = INVALID_HANDLE_VALUE;
+    // Where the handle's file position stands, so that a read that goes on needs no seek.
+    std::uint64_t position = unknownPosition;
 #else
     int descriptor = -1;
 #endif
