@@ -108,7 +108,7 @@ struct EntryDecoder::Inflater {
 // decrypted when a cipher is set.
 class EntryDecoder::Reader {
 public:
-    Reader(ArchiveFile& archive, std::uint64_t position, std::uint64_t length,
+    Reader(EntryDecoder& archive, std::uint64_t position, std::uint64_t length,
            std::vector<std::uint8_t>& buffer)
         : archive(archive), position(position), remaining(length), buffer(buffer) {}
 
@@ -141,7 +141,7 @@ public:
     }
 
 private:
-    ArchiveFile& archive;
+    EntryDecoder& archive;
     std::uint64_t position;
     std::uint64_t remaining;
     std::vector<std::uint8_t>& buffer;
@@ -179,8 +179,9 @@ DecodeResult EntryDecoder::decode(const ZipEntry& entry, EntrySink& sink,
     if (!entry.sizesKnown) {
         return failure(DecodeStatus::cutShort, L"data cut short");
     }
+    readSmallEntry(entry);
     std::uint8_t record[localHeaderRecordLength];
-    if (!archive.readExactly(entry.localHeaderOffset, record, sizeof record)) {
+    if (!readExactly(entry.localHeaderOffset, record, sizeof record)) {
         return failure(DecodeStatus::cutShort, L"data cut short");
     }
     if (littleEndian32(record) != localFileHeaderSignature) {
@@ -197,7 +198,7 @@ DecodeResult EntryDecoder::decode(const ZipEntry& entry, EntrySink& sink,
         }
     }
     std::uint64_t dataStart = namePosition + local.fileNameLength + local.extraFieldLength;
-    Reader reader(archive, dataStart, entry.compressedSize, input);
+    Reader reader(*this, dataStart, entry.compressedSize, input);
     if (entry.encrypted()) {
         std::uint8_t plain[TraditionalCipher::headerLength];
         if (!reader.readHeader(TraditionalCipher(password->data(), password->size()), plain)) {
@@ -224,12 +225,36 @@ DecodeResult EntryDecoder::decode(const ZipEntry& entry, EntrySink& sink,
     return result;
 }
 
+// A small entry's local header, name, extra field, data and descriptor come in one read, where they
+// would take three or four; the extra field gets room for what writers put there.
+void EntryDecoder::readSmallEntry(const ZipEntry& entry) {
+    held.clear();
+    if (entry.compressedSize > smallEntryLength) {
+        return;
+    }
+    held.resize(localHeaderRecordLength + entry.nameLength + extraFieldRoom +
+                static_cast<std::size_t>(entry.compressedSize) + signatureLength +
+                zip64DataDescriptorLength);
+    held.resize(archive.readAt(entry.localHeaderOffset, held.data(), held.size()));
+    heldStart = entry.localHeaderOffset;
+}
+
+// Reads from the bytes held when they cover the whole read, otherwise from the file.
+std::size_t EntryDecoder::readAt(std::uint64_t offset, void* buffer, std::size_t size) {
+    if (offset >= heldStart && offset - heldStart <= held.size() &&
+        held.size() - (offset - heldStart) >= size) {
+        std::copy_n(held.data() + (offset - heldStart), size, static_cast<std::uint8_t*>(buffer));
+        return size;
+    }
+    return archive.readAt(offset, buffer, size);
+}
+
 // A reader that trusts the local header takes another name, method, CRC or size than the listing
 // shows; so the entry's records must agree before its data is believed.
 DecodeResult EntryDecoder::compareLocalHeader(const ZipEntry& entry, const LocalFileHeader& local,
                                               std::uint64_t namePosition) {
     localFields.resize(std::size_t{local.fileNameLength} + local.extraFieldLength);
-    if (!archive.readExactly(namePosition, localFields.data(), localFields.size())) {
+    if (!readExactly(namePosition, localFields.data(), localFields.size())) {
         return failure(DecodeStatus::cutShort, L"data cut short");
     }
     if (local.fileNameLength != entry.nameLength ||
@@ -275,7 +300,7 @@ DecodeResult EntryDecoder::compareLocalHeader(const ZipEntry& entry, const Local
 DecodeResult EntryDecoder::compareDataDescriptor(const ZipEntry& entry, std::uint64_t position,
                                                  bool zip64Sizes) {
     std::uint8_t bytes[signatureLength + zip64DataDescriptorLength];
-    const std::size_t length = archive.readAt(position, bytes, sizeof bytes);
+    const std::size_t length = readAt(position, bytes, sizeof bytes);
     const bool signedFirst =
         length >= signatureLength && littleEndian32(bytes) == dataDescriptorSignature;
     const std::size_t starts[] = {signedFirst ? signatureLength : 0,

@@ -78,12 +78,22 @@ private:
                                     std::uint64_t namePosition);
     DecodeResult compareDataDescriptor(const ZipEntry& entry, std::uint64_t position,
                                        bool zip64Sizes);
+    void readSmallEntry(const ZipEntry& entry);
+    std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t size);
+    bool readExactly(std::uint64_t offset, void* buffer, std::size_t size) {
+        return readAt(offset, buffer, size) == size;
+    }
 
     ArchiveFile& archive;
     std::vector<std::uint8_t> input;
     std::vector<std::uint8_t> output;
     // The local header's name and extra field.
     std::vector<std::uint8_t> localFields;
+    // A small entry's records and data, read at once from `heldStart`.
+    static constexpr std::size_t smallEntryLength = 64 * 1024;
+    static constexpr std::size_t extraFieldRoom = 1024;
+    std::vector<std::uint8_t> held;
+    std::uint64_t heldStart = 0;
     std::unique_ptr<Inflater> inflater;
     std::uint32_t crc = 0;
 };

@@ -78,6 +78,19 @@ TEST(EntryDecoder, HandsTheSinkPiecesOfAtMostTheFixedLength) {
     }
 }
 
+// A small entry's records and data are read at once, with room for an extra field of some length;
+// a longer one is read from the file all the same.
+TEST(EntryDecoder, DecodesSmallEntriesWhateverTheirLocalExtraField) {
+    OpenArchive archive(extractFixture("long-extra.zip"));
+    for (const std::string name : {"short-extra.txt", "long-extra.txt"}) {
+        MemorySink sink;
+        const std::wstring wideName(name.begin(), name.end());
+        DecodeResult result = archive.decode(archive.entry(wideName.c_str()), sink);
+        EXPECT_TRUE(result.ok()) << name << ": " << testing::PrintToString(result.reason);
+        EXPECT_EQ(sink.bytes, repeated(name + " holds this line\n", 20));
+    }
+}
+
 TEST(EntryDecoder, GivesTheReasonForEachDamagedEntryAndGoesOn) {
     OpenArchive archive(extractFixture("damaged.zip"));
     struct Damage {
