@@ -292,11 +292,19 @@ LRESULT Composite::onSize(Event& event) {
 }
 
 void Composite::layout(int x, int y, int width, int height) {
-    if (parent != nullptr) {
-        setGeometry(x, y, width, height, TRUE);
+    if (parent == nullptr) {
+        if (layoutManager != nullptr) {
+            layoutManager->layout(0, 0, width, height);
+        }
+        return;
     }
+    setGeometry(x, y, width, height, TRUE);
+    // A child's children go within its client area, which a border makes smaller than the
+    // rectangle it was given.
     if (layoutManager != nullptr) {
-        layoutManager->layout(0, 0, width, height);
+        RECT client = {};
+        GetClientRect(hwnd, &client);
+        layoutManager->layout(0, 0, client.right, client.bottom);
     }
 }
 

@@ -17,8 +17,9 @@ Dimension& DefaultLayout::getPreferredSize(Dimension& out, int, int) {
 }
 
 void DefaultLayout::layout(int x, int y, int width, int height) {
+    // Through the view's own layout, so that a view placing others, such as a splitter, does so.
     for (ListEntry* entry = views.getHead(); entry != nullptr; entry = entry->next) {
-        static_cast<View*>(entry->object)->setGeometry(x, y, width, height, TRUE);
+        static_cast<View*>(entry->object)->layout(x, y, width, height);
     }
 }
 
