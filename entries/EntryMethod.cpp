@@ -1,8 +1,12 @@
 #include "entries/EntryMethod.h"
 
+#include "extract/MethodTable.h"
 #include "zip/ZipRecords.h"
 
+#include <algorithm>
 #include <cwchar>
+#include <iterator>
+#include <vector>
 
 namespace KAV {
 
@@ -10,70 +14,54 @@ namespace {
 
 const wchar_t unknownPrefix[] = L"Method";
 
-struct KnownMethod {
-    std::uint16_t method;
-    const wchar_t* name;
-};
-
-const KnownMethod knownMethods[] = {
-    {storedMethod, L"Stored"},
-    {deflateMethod, L"Deflate"},
-    {9, L"Deflate64"},
-    {12, L"BZip2"},
-    {14, L"LZMA"},
-    {93, L"Zstandard"},
-    {95, L"XZ"},
-    {98, L"PPMd"},
-};
-
-// Every text in alphabetical order; "Method N" takes the place of "Method".
-const wchar_t* const alphabetical[] = {
-    L"AES",  L"AES-128",    L"AES-192", L"AES-256", L"BZip2", L"Deflate",  L"Deflate64",
-    L"LZMA", unknownPrefix, L"PPMd",    L"Stored",  L"XZ",    L"Zstandard"};
-
-const wchar_t* knownName(std::uint16_t method) {
-    for (const KnownMethod& known : knownMethods) {
-        if (known.method == method) {
-            return known.name;
-        }
-    }
-    return nullptr;
-}
+// The AES wrapper's texts, by the strength its 0x9901 field gives.
+const wchar_t* const aesTexts[] = {L"AES", L"AES-128", L"AES-192", L"AES-256"};
 
 // The method's own text, or null for a method shown by its number.
 const wchar_t* fixedText(std::uint16_t method, AesStrength aes) {
-    if (method != aesMethod) {
-        return knownName(method);
+    if (method == aesMethod) {
+        auto strength = static_cast<std::size_t>(aes);
+        return strength < std::size(aesTexts) ? aesTexts[strength] : aesTexts[0];
     }
-    switch (aes) {
-    case AesStrength::aes128:
-        return L"AES-128";
-    case AesStrength::aes192:
-        return L"AES-192";
-    case AesStrength::aes256:
-        return L"AES-256";
-    default:
-        return L"AES";
-    }
+    const CompressionMethod* known = findMethod(method);
+    return known != nullptr ? known->name : nullptr;
+}
+
+bool before(const wchar_t* left, const wchar_t* right) { return std::wcscmp(left, right) < 0; }
+
+// Every text the column shows, in alphabetical order; "Method" stands for "Method N".
+const std::vector<const wchar_t*>& alphabetical() {
+    static const std::vector<const wchar_t*> texts = [] {
+        std::vector<const wchar_t*> all(std::begin(aesTexts), std::end(aesTexts));
+        all.push_back(unknownPrefix);
+        for (const CompressionMethod* method = methodsBegin(); method != methodsEnd(); ++method) {
+            all.push_back(method->name);
+        }
+        std::sort(all.begin(), all.end(), before);
+        all.erase(std::unique(all.begin(), all.end(),
+                              [](const wchar_t* left, const wchar_t* right) {
+                                  return std::wcscmp(left, right) == 0;
+                              }),
+                  all.end());
+        return all;
+    }();
+    return texts;
 }
 
 } // namespace
 
 std::wstring methodText(std::uint16_t method, AesStrength aes) {
-    const wchar_t* text = fixedText(method, aes);
-    return text != nullptr ? std::wstring(text)
-                           : std::wstring(unknownPrefix) + L" " + std::to_wstring(method);
+    return method == aesMethod ? std::wstring(fixedText(method, aes)) : methodName(method);
 }
 
 std::uint64_t methodRank(std::uint16_t method, AesStrength aes) {
     // Ranked on every comparison while rows arrive sorted by method, so no text is built here.
     const wchar_t* fixed = fixedText(method, aes);
-    const wchar_t* text = fixed != nullptr ? fixed : unknownPrefix;
-    std::uint64_t place = 0;
-    while (place < sizeof alphabetical / sizeof alphabetical[0] &&
-           std::wcscmp(text, alphabetical[place]) != 0) {
-        ++place;
-    }
+    const std::vector<const wchar_t*>& texts = alphabetical();
+    std::uint64_t place = static_cast<std::uint64_t>(
+        std::lower_bound(texts.begin(), texts.end(), fixed != nullptr ? fixed : unknownPrefix,
+                         before) -
+        texts.begin());
     // Unknown methods among themselves by number.
     return place * 65536 + (fixed != nullptr ? 0 : method);
 }

@@ -1,10 +1,14 @@
-// Decodes one entry's data from its local header onward, read through the archive file a fixed
-// piece at a time: Stored is copied, Deflate inflated by zlib, traditional encryption undone. The
-// CRC-32 and both sizes are checked at the end, and the bytes go to a sink as they come. Before
-// any byte is decoded, the local header and the data descriptor are compared with the directory.
+// Decodes one entry's data from its local header onward, in stages: the packed bytes read through
+// the archive file a fixed piece at a time (EntrySource), the cipher (none or traditional), the
+// compression method from the table of methods, the CRC-32 and both sizes (EntryCheck), and the
+// sink the bytes go to as they come. Before any byte is decoded, the local header and the data
+// descriptor are compared with the directory.
 #pragma once
 
+#include "extract/DecodeResult.h"
+#include "extract/DictionaryLimit.h"
 #include "extract/EntrySink.h"
+#include "extract/MethodDecoder.h"
 #include "zip/ArchiveFile.h"
 #include "zip/ZipEntry.h"
 #include "zip/ZipRecords.h"
@@ -12,38 +16,15 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace KAV {
 
-enum class DecodeStatus {
-    ok,
-    crcMismatch,
-    sizeMismatch,
-    cutShort,
-    damagedData,
-    // A method or an encryption that is not decoded here; the entry is not tested.
-    unsupported,
-    passwordNeeded,
-    wrongPassword,
-    // The check byte passed (1 time in 256 with a wrong password) and then the data failed.
-    wrongPasswordOrDamaged,
-    noLocalHeader,
-    // The local header or the data descriptor disagrees with the directory's record.
-    recordMismatch,
-    sinkFailed,
-    cancelled,
-};
-
-struct DecodeResult {
-    DecodeStatus status = DecodeStatus::ok;
-    // What went wrong, in words, for every status but ok and sinkFailed.
-    std::wstring reason;
-
-    bool ok() const { return status == DecodeStatus::ok; }
-};
+class EntryCheck;
+class EntrySource;
 
 class EntryDecoder {
 public:
@@ -51,12 +32,14 @@ public:
     // length at most, so memory stays bounded whatever the entry's size.
     static constexpr std::size_t pieceLength = 64 * 1024;
 
-    explicit EntryDecoder(ArchiveFile& archive);
+    // A dictionary larger than `dictionaryLimit` bytes has its entry refused.
+    explicit EntryDecoder(ArchiveFile& archive,
+                          std::uint64_t dictionaryLimit = defaultDictionaryLimit);
     EntryDecoder(const EntryDecoder&) = delete;
     EntryDecoder& operator=(const EntryDecoder&) = delete;
     ~EntryDecoder();
 
-    // Why the entry cannot be decoded here ("LZMA is not supported"); empty when it can.
+    // Why the entry cannot be decoded here ("PPMd is not supported"); empty when it can.
     static std::wstring unsupportedReason(const ZipEntry& entry);
 
     // Decodes the entry into `sink`. `password` is needed for an encrypted entry; `cancel`, when
@@ -66,14 +49,11 @@ public:
                         const std::atomic<bool>* cancel = nullptr);
 
 private:
-    struct Inflater;
-    class Reader;
-
-    DecodeResult copyStored(Reader& reader, const ZipEntry& entry, EntrySink& sink,
+    DecodeResult decodeData(const ZipEntry& entry, EntrySource& source, EntrySink& sink,
                             const std::atomic<bool>* cancel);
-    DecodeResult inflate(Reader& reader, const ZipEntry& entry, EntrySink& sink,
-                         const std::atomic<bool>* cancel);
-    DecodeResult checkEnd(const ZipEntry& entry, std::uint64_t produced) const;
+    DecodeResult pump(EntrySource& source, MethodDecoder& method, EntryCheck& check,
+                      EntrySink& sink, const std::atomic<bool>* cancel);
+    MethodDecoder& decoderFor(std::uint16_t method);
     DecodeResult compareLocalHeader(const ZipEntry& entry, const LocalFileHeader& local,
                                     std::uint64_t namePosition);
     DecodeResult compareDataDescriptor(const ZipEntry& entry, std::uint64_t position,
@@ -83,8 +63,11 @@ private:
     bool readExactly(std::uint64_t offset, void* buffer, std::size_t size) {
         return readAt(offset, buffer, size) == size;
     }
+    // The source reads the entry's data through the bytes held.
+    friend class EntrySource;
 
     ArchiveFile& archive;
+    std::uint64_t dictionaryLimit;
     std::vector<std::uint8_t> input;
     std::vector<std::uint8_t> output;
     // The local header's name and extra field.
@@ -94,8 +77,8 @@ private:
     static constexpr std::size_t extraFieldRoom = 1024;
     std::vector<std::uint8_t> held;
     std::uint64_t heldStart = 0;
-    std::unique_ptr<Inflater> inflater;
-    std::uint32_t crc = 0;
+    // Each method's decoder, made when an entry first needs it and kept for the next.
+    std::map<std::uint16_t, std::unique_ptr<MethodDecoder>> decoders;
 };
 
 } // namespace KAV

@@ -1,5 +1,7 @@
 #include "extract/TraditionalCipher.h"
 
+#include "extract/EntrySource.h"
+
 #include <zlib.h>
 
 namespace KAV {
@@ -22,6 +24,25 @@ TraditionalCipher::TraditionalCipher(const char* password, std::size_t length)
     for (std::size_t index = 0; index < length; ++index) {
         updateKeys(static_cast<std::uint8_t>(password[index]));
     }
+}
+
+DecodeResult TraditionalCipher::open(EntrySource& source, const ZipEntry& entry,
+                                     const LocalFileHeader& local) {
+    std::uint8_t header[headerLength];
+    if (!source.read(header, sizeof header)) {
+        return failure(DecodeStatus::cutShort, L"data cut short");
+    }
+    decrypt(header, sizeof header);
+    // The header's last byte repeats the CRC's high byte, or the time's when the CRC follows the
+    // data in a descriptor and was not known when the header was written.
+    std::uint8_t check = (local.flags & dataDescriptorFlag) != 0
+                             ? static_cast<std::uint8_t>(local.modifiedTime >> 8)
+                             : static_cast<std::uint8_t>(entry.crc32 >> 24);
+    if (header[headerLength - 1] != check) {
+        return failure(DecodeStatus::wrongPassword, L"wrong password");
+    }
+    source.setCipher(*this);
+    return DecodeResult{};
 }
 
 void TraditionalCipher::updateKeys(std::uint8_t plain) {

@@ -2,12 +2,14 @@
 // password and moved on by every byte decrypted.
 #pragma once
 
+#include "extract/EntryCipher.h"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace KAV {
 
-class TraditionalCipher {
+class TraditionalCipher : public EntryCipher {
 public:
     // The random header that comes before each encrypted entry's data; its last byte checks the
     // password.
@@ -15,7 +17,9 @@ public:
 
     TraditionalCipher(const char* password, std::size_t length);
 
-    void decrypt(std::uint8_t* bytes, std::size_t length);
+    DecodeResult open(EntrySource& source, const ZipEntry& entry,
+                      const LocalFileHeader& local) override;
+    void decrypt(std::uint8_t* bytes, std::size_t length) override;
 
 private:
     void updateKeys(std::uint8_t plain);

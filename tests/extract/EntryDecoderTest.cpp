@@ -251,21 +251,22 @@ TEST(EntryDecoder, BlamesPasswordOrDataWhenAWrongPasswordPassesTheCheckByte) {
 
 TEST(EntryDecoder, RefusesOtherMethodsByName) {
     struct Refusal {
-        const char* archive;
+        const std::wstring archive;
         const wchar_t* entry;
         const wchar_t* reason;
     };
     for (const Refusal& refusal :
-         {Refusal{"7z-lzma.zip", L"docs/long.txt", L"LZMA is not supported"},
-          Refusal{"7z-bzip2.zip", L"docs/long.txt", L"BZip2 is not supported"},
-          Refusal{"7z-aes256.zip", L"a.txt", L"AES encryption is not supported"}}) {
-        OpenArchive archive(archiveFixture(refusal.archive));
+         {Refusal{extractFixture("methods-7z-ppmd.zip"), L"docs/long.txt", L"PPMd is not supported"},
+          Refusal{extractFixture("methods-7z-deflate64.zip"), L"docs/long.txt",
+                  L"Deflate64 is not supported"},
+          Refusal{archiveFixture("7z-aes256.zip"), L"a.txt", L"AES encryption is not supported"}}) {
+        OpenArchive archive(refusal.archive);
         MemorySink sink;
         DecodeResult result = archive.decode(archive.entry(refusal.entry), sink);
-        EXPECT_EQ(result.status, DecodeStatus::unsupported) << refusal.archive;
+        EXPECT_EQ(result.status, DecodeStatus::unsupported) << testing::PrintToString(refusal.archive);
         EXPECT_EQ(result.reason, refusal.reason);
         // The other entries of the archive still decode.
-        if (refusal.archive != std::string("7z-aes256.zip")) {
+        if (refusal.archive != archiveFixture("7z-aes256.zip")) {
             EXPECT_TRUE(archive.decode(archive.entry(L"a.txt"), sink).ok());
         }
     }
@@ -274,13 +275,116 @@ TEST(EntryDecoder, RefusesOtherMethodsByName) {
         const wchar_t* reason;
     };
     for (const Method& method :
-         {Method{9, L"Deflate64 is not supported"}, Method{93, L"Zstandard is not supported"},
-          Method{95, L"XZ is not supported"}, Method{98, L"PPMd is not supported"},
-          Method{77, L"compression method 77 is not supported"}}) {
+         {Method{1, L"Shrink is not supported"}, Method{6, L"Implode is not supported"},
+          Method{97, L"WavPack is not supported"}, Method{77, L"Method 77 is not supported"}}) {
         KAV::ZipEntry entry;
         entry.method = method.number;
         EXPECT_EQ(EntryDecoder::unsupportedReason(entry), method.reason);
     }
+}
+
+const std::string loremText = repeated("lorem ipsum dolor sit amet ", 400);
+
+// The archives of one tree (a.txt, docs/long.txt, empty.txt, docs/mixed.bin) that each tool wrote
+// with each method beyond Deflate.
+const char* const methodFixtures[] = {
+    "methods-7z-bzip2.zip",      "methods-7z-lzma.zip",       "methods-7z-lzma-no-end-marker.zip",
+    "methods-7z-xz.zip",         "methods-infozip-bzip2.zip", "methods-python-bzip2.zip",
+    "methods-python-lzma.zip",   "methods-zstd.zip"};
+
+TEST(EntryDecoder, DecodesEachMethodAsEachToolWroteIt) {
+    std::string mixed;
+    for (const char* name : methodFixtures) {
+        OpenArchive archive(extractFixture(name));
+        for (const auto& entry : archive.entries) {
+            if (entry.record.folder) {
+                continue;
+            }
+            MemorySink sink;
+            DecodeResult result = archive.decode(entry.record, sink);
+            EXPECT_TRUE(result.ok()) << name << " " << testing::PrintToString(entry.name) << ": "
+                                     << testing::PrintToString(result.reason);
+            EXPECT_LE(sink.longestPiece, EntryDecoder::pieceLength);
+            if (entry.name == L"a.txt") {
+                EXPECT_EQ(sink.bytes, helloText) << name;
+            } else if (entry.name == L"docs/long.txt" || entry.name == L"older-number.txt") {
+                EXPECT_EQ(sink.bytes, loremText) << name;
+            } else if (entry.name == L"docs/mixed.bin") {
+                // More than four pieces, the same from every archive.
+                EXPECT_GT(sink.pieces, 4u) << name;
+                if (mixed.empty()) {
+                    mixed = sink.bytes;
+                }
+                EXPECT_EQ(sink.bytes, mixed) << name;
+            }
+        }
+    }
+}
+
+TEST(EntryDecoder, GivesEachMethodsReasonForItsDamagedData) {
+    OpenArchive archive(extractFixture("methods-damaged.zip"));
+    struct Damage {
+        const wchar_t* name;
+        const wchar_t* reason;
+    };
+    for (const Damage& damage :
+         {Damage{L"bzip2.bin", L"damaged data (BZip2 data error)"},
+          Damage{L"lzma.bin", L"damaged data (LZMA data error)"},
+          Damage{L"xz.bin", L"damaged data (XZ data error)"},
+          Damage{L"zstd.bin", L"damaged data (Restored data doesn't match checksum)"}}) {
+        MemorySink sink;
+        DecodeResult result = archive.decode(archive.entry(damage.name), sink);
+        EXPECT_EQ(result.status, DecodeStatus::damagedData) << testing::PrintToString(damage.name);
+        EXPECT_EQ(result.reason, damage.reason);
+    }
+}
+
+TEST(EntryDecoder, TellsEachMethodCutShortAndLeavesBytesAfterItsStream) {
+    // The packed size changed: what is left of the stream, or the stream and the next local
+    // header's first bytes, which are left unread.
+    struct Case {
+        std::int64_t packedChange;
+        DecodeStatus status;
+    };
+    for (const char* name : {"methods-7z-bzip2.zip", "methods-7z-lzma.zip",
+                             "methods-7z-lzma-no-end-marker.zip", "methods-7z-xz.zip",
+                             "methods-zstd.zip"}) {
+        OpenArchive archive(extractFixture(name));
+        for (const Case& example :
+             {Case{-200, DecodeStatus::cutShort}, Case{2, DecodeStatus::ok}}) {
+            KAV::ZipEntry changed = archive.entry(L"docs/mixed.bin");
+            changed.compressedSize += example.packedChange;
+            // As a forward walk's entry: the data is checked, not the local header's size.
+            changed.fromCentralDirectory = false;
+            MemorySink sink;
+            EXPECT_EQ(archive.decode(changed, sink).status, example.status)
+                << name << " packed " << example.packedChange;
+        }
+    }
+}
+
+TEST(EntryDecoder, RefusesADictionaryLargerThanTheLimitWithTheMemoryItNeeds) {
+    // LZMA, XZ and Zstandard entries whose headers ask for 1.5 GiB, over data of 10 KB.
+    OpenArchive archive(extractFixture("methods-large-dictionary.zip"));
+    KAV::EntryDecoder limited(archive.file, 256 * KAV::megabyte);
+    for (const auto& entry : archive.entries) {
+        SCOPED_TRACE(testing::PrintToString(entry.name));
+        MemorySink sink;
+        DecodeResult refused = limited.decode(entry.record, sink);
+        EXPECT_EQ(refused.status, DecodeStatus::unsupported);
+        EXPECT_EQ(refused.reason, L"needs 1,536 MB of memory");
+        EXPECT_TRUE(sink.bytes.empty());
+        // The 32-bit build holds to 256 MB; a 64-bit one has the room.
+        MemorySink whole;
+        DecodeResult result = archive.decode(entry.record, whole);
+        if (sizeof(void*) == 4) {
+            EXPECT_EQ(result.reason, L"needs 1,536 MB of memory");
+        } else {
+            EXPECT_TRUE(result.ok()) << testing::PrintToString(result.reason);
+            EXPECT_EQ(whole.bytes, loremText);
+        }
+    }
+    EXPECT_EQ(archive.entries.size(), 3u);
 }
 
 } // namespace

@@ -1,0 +1,40 @@
+# The codec libraries behind the compression methods, linked statically in every build:
+# KAV::BZip2, KAV::LZMA and KAV::Zstd. Natively they are Debian's own; for Windows,
+# scripts/build-windows-libs cross-builds Debian's sources once into build/windows-libs.
+
+function(kav_codec_library name library include)
+    add_library(KAV::${name} STATIC IMPORTED GLOBAL)
+    set_target_properties(KAV::${name} PROPERTIES IMPORTED_LOCATION ${library}
+                          INTERFACE_INCLUDE_DIRECTORIES ${include})
+endfunction()
+
+if(WIN32)
+    set(KAV_WINDOWS_LIBS ${CMAKE_SOURCE_DIR}/build/windows-libs)
+    if(NOT EXISTS ${KAV_WINDOWS_LIBS}/built)
+        message(STATUS "Cross-building libbz2, liblzma and libzstd into ${KAV_WINDOWS_LIBS}")
+        execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/build-windows-libs ${KAV_WINDOWS_LIBS}
+                        RESULT_VARIABLE built)
+        if(NOT built EQUAL 0)
+            message(FATAL_ERROR "scripts/build-windows-libs failed")
+        endif()
+    endif()
+    foreach(codec BZip2:bz2 LZMA:lzma Zstd:zstd)
+        string(REPLACE ":" ";" parts ${codec})
+        list(GET parts 0 name)
+        list(GET parts 1 file)
+        kav_codec_library(${name} ${KAV_WINDOWS_LIBS}/lib/lib${file}.a ${KAV_WINDOWS_LIBS}/include)
+    endforeach()
+    # Without it lzma.h declares its functions as imported from a DLL.
+    set_property(TARGET KAV::LZMA PROPERTY INTERFACE_COMPILE_DEFINITIONS LZMA_API_STATIC)
+    set(KAV_CODEC_LICENSES ${KAV_WINDOWS_LIBS}/licenses)
+else()
+    foreach(codec BZip2:bz2:bzlib.h LZMA:lzma:lzma.h Zstd:zstd:zstd.h)
+        string(REPLACE ":" ";" parts ${codec})
+        list(GET parts 0 name)
+        list(GET parts 1 file)
+        list(GET parts 2 header)
+        find_library(KAV_${name}_LIBRARY NAMES lib${file}.a REQUIRED)
+        find_path(KAV_${name}_INCLUDE ${header} REQUIRED)
+        kav_codec_library(${name} ${KAV_${name}_LIBRARY} ${KAV_${name}_INCLUDE})
+    endforeach()
+endif()

@@ -1,0 +1,61 @@
+// BZip2 (method 12), decoded by libbz2: the entry holds one bzip2 stream, header and all.
+#include "extract/MethodDecoder.h"
+
+#include <bzlib.h>
+#include <memory>
+
+namespace KAV {
+
+namespace {
+
+class BZip2Decoder : public MethodDecoder {
+public:
+    ~BZip2Decoder() override { end(); }
+    // libbz2 has no reset: each entry gets a fresh state (blocks of at most 900 KB, about 3.6 MB).
+    DecodeResult begin(EntrySource&, const ZipEntry&, std::uint64_t) override {
+        end();
+        stream = bz_stream{};
+        ready = BZ2_bzDecompressInit(&stream, 0, 0) == BZ_OK;
+        return ready ? DecodeResult{} : failure(DecodeStatus::damagedData, L"out of memory");
+    }
+    DecodeResult decode(MethodBuffers& buffers) override {
+        stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(buffers.input));
+        stream.avail_in = static_cast<unsigned>(buffers.inputLength);
+        stream.next_out = reinterpret_cast<char*>(buffers.output);
+        stream.avail_out = static_cast<unsigned>(buffers.outputSpace);
+        int status = BZ2_bzDecompress(&stream);
+        buffers.input = reinterpret_cast<const std::uint8_t*>(stream.next_in);
+        buffers.inputLength = stream.avail_in;
+        buffers.output = reinterpret_cast<std::uint8_t*>(stream.next_out);
+        buffers.outputSpace = stream.avail_out;
+        buffers.ended = status == BZ_STREAM_END;
+        switch (status) {
+        case BZ_OK:
+        case BZ_STREAM_END:
+            return DecodeResult{};
+        case BZ_DATA_ERROR_MAGIC:
+            return failure(DecodeStatus::damagedData, L"damaged data (no BZip2 stream header)");
+        case BZ_MEM_ERROR:
+            return failure(DecodeStatus::damagedData, L"out of memory");
+        default:
+            return failure(DecodeStatus::damagedData, L"damaged data (BZip2 data error)");
+        }
+    }
+
+private:
+    void end() {
+        if (ready) {
+            BZ2_bzDecompressEnd(&stream);
+            ready = false;
+        }
+    }
+
+    bz_stream stream{};
+    bool ready = false;
+};
+
+} // namespace
+
+std::unique_ptr<MethodDecoder> makeBZip2Decoder() { return std::make_unique<BZip2Decoder>(); }
+
+} // namespace KAV

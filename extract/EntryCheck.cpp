@@ -1,0 +1,26 @@
+#include "extract/EntryCheck.h"
+
+#include <zlib.h>
+
+namespace KAV {
+
+bool EntryCheck::add(const std::uint8_t* bytes, std::size_t length) {
+    produced += length;
+    if (produced > entry.uncompressedSize) {
+        return false;
+    }
+    crc = static_cast<std::uint32_t>(crc32(crc, bytes, static_cast<uInt>(length)));
+    return true;
+}
+
+DecodeResult EntryCheck::finish() const {
+    if (produced != entry.uncompressedSize) {
+        return failure(DecodeStatus::sizeMismatch, L"size mismatch");
+    }
+    if (crc != entry.crc32) {
+        return failure(DecodeStatus::crcMismatch, L"CRC mismatch");
+    }
+    return DecodeResult{};
+}
+
+} // namespace KAV

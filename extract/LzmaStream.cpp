@@ -1,0 +1,45 @@
+#include "extract/LzmaStream.h"
+
+#include "extract/DictionaryLimit.h"
+
+namespace KAV {
+
+DecodeResult LzmaStream::decode(MethodBuffers& buffers, const wchar_t* format) {
+    stream.next_in = buffers.input;
+    stream.avail_in = buffers.inputLength;
+    stream.next_out = buffers.output;
+    stream.avail_out = buffers.outputSpace;
+    lzma_ret status = lzma_code(&stream, buffers.lastInput ? LZMA_FINISH : LZMA_RUN);
+    buffers.input = stream.next_in;
+    buffers.inputLength = stream.avail_in;
+    buffers.output = stream.next_out;
+    buffers.outputSpace = stream.avail_out;
+    buffers.ended = status == LZMA_STREAM_END;
+    // LZMA_BUF_ERROR only says that nothing could move; the caller tells why.
+    if (status == LZMA_OK || status == LZMA_STREAM_END || status == LZMA_BUF_ERROR) {
+        return DecodeResult{};
+    }
+    return failed(status, format);
+}
+
+DecodeResult LzmaStream::failed(lzma_ret status, const wchar_t* format) const {
+    std::wstring name = format;
+    switch (status) {
+    case LZMA_MEM_ERROR:
+        return failure(DecodeStatus::damagedData, L"out of memory");
+    case LZMA_MEMLIMIT_ERROR:
+        return needsMemory(lzma_memusage(&stream));
+    case LZMA_FORMAT_ERROR:
+        return failure(DecodeStatus::damagedData, L"damaged data (no " + name + L" header)");
+    case LZMA_OPTIONS_ERROR:
+        return failure(DecodeStatus::damagedData,
+                       L"damaged data (" + name + L" options not supported)");
+    case LZMA_UNSUPPORTED_CHECK:
+        return failure(DecodeStatus::damagedData,
+                       L"damaged data (" + name + L" check type not supported)");
+    default:
+        return failure(DecodeStatus::damagedData, L"damaged data (" + name + L" data error)");
+    }
+}
+
+} // namespace KAV

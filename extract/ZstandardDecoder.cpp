@@ -1,0 +1,89 @@
+// Zstandard (method 93, and 20 as WinZip first numbered it), decoded by libzstd's streaming
+// decoder: the entry holds one or more frames, each checked by its own checksum when it has one.
+#include "extract/DictionaryLimit.h"
+#include "extract/MethodDecoder.h"
+
+#include <memory>
+// The frame header and the window limits are in the part of zstd.h for static linking, as here.
+#define ZSTD_STATIC_LINKING_ONLY
+#include <zstd.h>
+#include <zstd_errors.h>
+
+namespace KAV {
+
+namespace {
+
+constexpr std::size_t frameMagicLength = 4;
+
+// The largest window log at most `limit` bytes, in the range libzstd takes.
+int windowLogWithin(std::uint64_t limit) {
+    int log = ZSTD_WINDOWLOG_MIN;
+    while (log < ZSTD_WINDOWLOG_MAX && (std::uint64_t(1) << (log + 1)) <= limit) {
+        ++log;
+    }
+    return log;
+}
+
+class ZstandardDecoder : public MethodDecoder {
+public:
+    ZstandardDecoder() : context(ZSTD_createDCtx()) {}
+    ~ZstandardDecoder() override { ZSTD_freeDCtx(context); }
+
+    DecodeResult begin(EntrySource&, const ZipEntry&, std::uint64_t dictionaryLimit) override {
+        limit = dictionaryLimit;
+        firstCall = true;
+        if (context == nullptr ||
+            ZSTD_isError(ZSTD_DCtx_reset(context, ZSTD_reset_session_only)) ||
+            ZSTD_isError(ZSTD_DCtx_setParameter(context, ZSTD_d_windowLogMax,
+                                                windowLogWithin(limit)))) {
+            return failure(DecodeStatus::damagedData, L"out of memory");
+        }
+        return DecodeResult{};
+    }
+    DecodeResult decode(MethodBuffers& buffers) override {
+        // The first frame's header gives the window it needs, to refuse before any allocation.
+        if (firstCall) {
+            firstCall = false;
+            ZSTD_frameHeader header{};
+            if (ZSTD_getFrameHeader(&header, buffers.input, buffers.inputLength) == 0 &&
+                header.windowSize > limit) {
+                return needsMemory(header.windowSize);
+            }
+        }
+        ZSTD_inBuffer in{buffers.input, buffers.inputLength, 0};
+        ZSTD_outBuffer out{buffers.output, buffers.outputSpace, 0};
+        std::size_t hint = ZSTD_decompressStream(context, &out, &in);
+        buffers.input += in.pos;
+        buffers.inputLength -= in.pos;
+        buffers.output += out.pos;
+        buffers.outputSpace -= out.pos;
+        if (ZSTD_isError(hint)) {
+            const char* name = ZSTD_getErrorName(hint);
+            std::wstring reason = L"damaged data (";
+            reason.append(name, name + std::char_traits<char>::length(name));
+            return failure(DecodeStatus::damagedData, reason + L")");
+        }
+        // 0 ends a frame, all of it given out. Another frame may follow it; bytes that start
+        // none end the stream, and are left unread as after any method's stream.
+        if (hint == 0) {
+            bool frameFollows = buffers.inputLength >= frameMagicLength
+                                    ? ZSTD_isFrame(buffers.input, buffers.inputLength) != 0
+                                    : !buffers.lastInput;
+            buffers.ended = !frameFollows;
+        }
+        return DecodeResult{};
+    }
+
+private:
+    ZSTD_DCtx* context;
+    std::uint64_t limit = 0;
+    bool firstCall = true;
+};
+
+} // namespace
+
+std::unique_ptr<MethodDecoder> makeZstandardDecoder() {
+    return std::make_unique<ZstandardDecoder>();
+}
+
+} // namespace KAV
