@@ -27,7 +27,9 @@ const wchar_t* fixedText(std::uint16_t method, AesStrength aes) {
     return known != nullptr ? known->name : nullptr;
 }
 
-bool before(const wchar_t* left, const wchar_t* right) { return std::wcscmp(left, right) < 0; }
+bool before(const wchar_t* left, const wchar_t* right) {
+    return std::wcscmp(left, right) < 0;
+}
 
 // Every text the column shows, in alphabetical order; "Method" stands for "Method N".
 const std::vector<const wchar_t*>& alphabetical() {

@@ -1,5 +1,5 @@
 // BZip2 (method 12), decoded by libbz2: the entry holds one bzip2 stream, header and all.
-#include "extract/MethodDecoder.h"
+#include "extract/StreamBuffers.h"
 
 #include <bzlib.h>
 #include <memory>
@@ -19,15 +19,9 @@ public:
         return ready ? DecodeResult{} : failure(DecodeStatus::damagedData, L"out of memory");
     }
     DecodeResult decode(MethodBuffers& buffers) override {
-        stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(buffers.input));
-        stream.avail_in = static_cast<unsigned>(buffers.inputLength);
-        stream.next_out = reinterpret_cast<char*>(buffers.output);
-        stream.avail_out = static_cast<unsigned>(buffers.outputSpace);
+        giveBuffers(stream, buffers);
         int status = BZ2_bzDecompress(&stream);
-        buffers.input = reinterpret_cast<const std::uint8_t*>(stream.next_in);
-        buffers.inputLength = stream.avail_in;
-        buffers.output = reinterpret_cast<std::uint8_t*>(stream.next_out);
-        buffers.outputSpace = stream.avail_out;
+        takeBuffers(stream, buffers);
         buffers.ended = status == BZ_STREAM_END;
         switch (status) {
         case BZ_OK:
@@ -56,6 +50,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<MethodDecoder> makeBZip2Decoder() { return std::make_unique<BZip2Decoder>(); }
+std::unique_ptr<MethodDecoder> makeBZip2Decoder() {
+    return std::make_unique<BZip2Decoder>();
+}
 
 } // namespace KAV

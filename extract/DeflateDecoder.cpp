@@ -1,5 +1,5 @@
 // Deflate (method 8), inflated by zlib.
-#include "extract/MethodDecoder.h"
+#include "extract/StreamBuffers.h"
 
 #include <memory>
 #include <zlib.h>
@@ -31,15 +31,9 @@ public:
         return ready ? DecodeResult{} : failure(DecodeStatus::damagedData, L"out of memory");
     }
     DecodeResult decode(MethodBuffers& buffers) override {
-        stream.next_in = const_cast<Bytef*>(buffers.input);
-        stream.avail_in = static_cast<uInt>(buffers.inputLength);
-        stream.next_out = buffers.output;
-        stream.avail_out = static_cast<uInt>(buffers.outputSpace);
+        giveBuffers(stream, buffers);
         int status = ::inflate(&stream, Z_NO_FLUSH);
-        buffers.input = stream.next_in;
-        buffers.inputLength = stream.avail_in;
-        buffers.output = stream.next_out;
-        buffers.outputSpace = stream.avail_out;
+        takeBuffers(stream, buffers);
         buffers.ended = status == Z_STREAM_END;
         // Z_BUF_ERROR only says that nothing could move; the caller tells why.
         if (status == Z_OK || status == Z_STREAM_END || status == Z_BUF_ERROR) {
@@ -61,6 +55,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<MethodDecoder> makeDeflateDecoder() { return std::make_unique<DeflateDecoder>(); }
+std::unique_ptr<MethodDecoder> makeDeflateDecoder() {
+    return std::make_unique<DeflateDecoder>();
+}
 
 } // namespace KAV

@@ -63,6 +63,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<MethodDecoder> makeLzmaDecoder() { return std::make_unique<LzmaDecoder>(); }
+std::unique_ptr<MethodDecoder> makeLzmaDecoder() {
+    return std::make_unique<LzmaDecoder>();
+}
 
 } // namespace KAV

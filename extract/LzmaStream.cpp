@@ -1,19 +1,14 @@
 #include "extract/LzmaStream.h"
 
 #include "extract/DictionaryLimit.h"
+#include "extract/StreamBuffers.h"
 
 namespace KAV {
 
 DecodeResult LzmaStream::decode(MethodBuffers& buffers, const wchar_t* format) {
-    stream.next_in = buffers.input;
-    stream.avail_in = buffers.inputLength;
-    stream.next_out = buffers.output;
-    stream.avail_out = buffers.outputSpace;
+    giveBuffers(stream, buffers);
     lzma_ret status = lzma_code(&stream, buffers.lastInput ? LZMA_FINISH : LZMA_RUN);
-    buffers.input = stream.next_in;
-    buffers.inputLength = stream.avail_in;
-    buffers.output = stream.next_out;
-    buffers.outputSpace = stream.avail_out;
+    takeBuffers(stream, buffers);
     buffers.ended = status == LZMA_STREAM_END;
     // LZMA_BUF_ERROR only says that nothing could move; the caller tells why.
     if (status == LZMA_OK || status == LZMA_STREAM_END || status == LZMA_BUF_ERROR) {

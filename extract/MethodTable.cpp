@@ -45,9 +45,11 @@ const CompressionMethod methods[] = {
 } // namespace
 
 const CompressionMethod* findMethod(std::uint16_t number) {
-    const CompressionMethod* found = std::lower_bound(
-        std::begin(methods), std::end(methods), number,
-        [](const CompressionMethod& method, std::uint16_t wanted) { return method.number < wanted; });
+    const CompressionMethod* found =
+        std::lower_bound(std::begin(methods), std::end(methods), number,
+                         [](const CompressionMethod& method, std::uint16_t wanted) {
+                             return method.number < wanted;
+                         });
     return found != std::end(methods) && found->number == number ? found : nullptr;
 }
 
@@ -56,8 +58,12 @@ std::wstring methodName(std::uint16_t number) {
     return method != nullptr ? std::wstring(method->name) : L"Method " + std::to_wstring(number);
 }
 
-const CompressionMethod* methodsBegin() { return std::begin(methods); }
+const CompressionMethod* methodsBegin() {
+    return std::begin(methods);
+}
 
-const CompressionMethod* methodsEnd() { return std::end(methods); }
+const CompressionMethod* methodsEnd() {
+    return std::end(methods);
+}
 
 } // namespace KAV

@@ -21,7 +21,10 @@ public:
     }
     DecodeResult decode(MethodBuffers& buffers) override {
         std::size_t length = std::min(buffers.inputLength, buffers.outputSpace);
-        std::memcpy(buffers.output, buffers.input, length);
+        // An empty entry has no input at all, not even a piece to point at.
+        if (length > 0) {
+            std::memcpy(buffers.output, buffers.input, length);
+        }
         buffers.input += length;
         buffers.inputLength -= length;
         buffers.output += length;
@@ -33,6 +36,8 @@ public:
 
 } // namespace
 
-std::unique_ptr<MethodDecoder> makeStoredDecoder() { return std::make_unique<StoredDecoder>(); }
+std::unique_ptr<MethodDecoder> makeStoredDecoder() {
+    return std::make_unique<StoredDecoder>();
+}
 
 } // namespace KAV

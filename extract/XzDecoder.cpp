@@ -29,6 +29,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<MethodDecoder> makeXzDecoder() { return std::make_unique<XzDecoder>(); }
+std::unique_ptr<MethodDecoder> makeXzDecoder() {
+    return std::make_unique<XzDecoder>();
+}
 
 } // namespace KAV

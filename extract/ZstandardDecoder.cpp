@@ -32,10 +32,9 @@ public:
     DecodeResult begin(EntrySource&, const ZipEntry&, std::uint64_t dictionaryLimit) override {
         limit = dictionaryLimit;
         firstCall = true;
-        if (context == nullptr ||
-            ZSTD_isError(ZSTD_DCtx_reset(context, ZSTD_reset_session_only)) ||
-            ZSTD_isError(ZSTD_DCtx_setParameter(context, ZSTD_d_windowLogMax,
-                                                windowLogWithin(limit)))) {
+        if (context == nullptr || ZSTD_isError(ZSTD_DCtx_reset(context, ZSTD_reset_session_only)) ||
+            ZSTD_isError(
+                ZSTD_DCtx_setParameter(context, ZSTD_d_windowLogMax, windowLogWithin(limit)))) {
             return failure(DecodeStatus::damagedData, L"out of memory");
         }
         return DecodeResult{};

@@ -131,7 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (archive.open(inputFile->widePath()) != KAV::ArchiveFile::OpenResult::opened) {
         std::abort();
     }
-    KAV::EntryDecoder decoder(archive);
+    // The 32-bit build's dictionary limit: an input may ask for gigabytes, past the fuzzer's own
+    // limit on one allocation.
+    KAV::EntryDecoder decoder(archive, 256 * KAV::megabyte);
     CountingSink sink;
     for (const auto& entry : directory->entries) {
         checkInsideTarget(names.map(entry.name, entry.record.folder));

@@ -256,14 +256,16 @@ TEST(EntryDecoder, RefusesOtherMethodsByName) {
         const wchar_t* reason;
     };
     for (const Refusal& refusal :
-         {Refusal{extractFixture("methods-7z-ppmd.zip"), L"docs/long.txt", L"PPMd is not supported"},
+         {Refusal{extractFixture("methods-7z-ppmd.zip"), L"docs/long.txt",
+                  L"PPMd is not supported"},
           Refusal{extractFixture("methods-7z-deflate64.zip"), L"docs/long.txt",
                   L"Deflate64 is not supported"},
           Refusal{archiveFixture("7z-aes256.zip"), L"a.txt", L"AES encryption is not supported"}}) {
         OpenArchive archive(refusal.archive);
         MemorySink sink;
         DecodeResult result = archive.decode(archive.entry(refusal.entry), sink);
-        EXPECT_EQ(result.status, DecodeStatus::unsupported) << testing::PrintToString(refusal.archive);
+        EXPECT_EQ(result.status, DecodeStatus::unsupported)
+            << testing::PrintToString(refusal.archive);
         EXPECT_EQ(result.reason, refusal.reason);
         // The other entries of the archive still decode.
         if (refusal.archive != archiveFixture("7z-aes256.zip")) {
@@ -288,9 +290,9 @@ const std::string loremText = repeated("lorem ipsum dolor sit amet ", 400);
 // The archives of one tree (a.txt, docs/long.txt, empty.txt, docs/mixed.bin) that each tool wrote
 // with each method beyond Deflate.
 const char* const methodFixtures[] = {
-    "methods-7z-bzip2.zip",      "methods-7z-lzma.zip",       "methods-7z-lzma-no-end-marker.zip",
-    "methods-7z-xz.zip",         "methods-infozip-bzip2.zip", "methods-python-bzip2.zip",
-    "methods-python-lzma.zip",   "methods-zstd.zip"};
+    "methods-7z-bzip2.zip",    "methods-7z-lzma.zip",       "methods-7z-lzma-no-end-marker.zip",
+    "methods-7z-xz.zip",       "methods-infozip-bzip2.zip", "methods-python-bzip2.zip",
+    "methods-python-lzma.zip", "methods-zstd.zip"};
 
 TEST(EntryDecoder, DecodesEachMethodAsEachToolWroteIt) {
     std::string mixed;
@@ -346,9 +348,9 @@ TEST(EntryDecoder, TellsEachMethodCutShortAndLeavesBytesAfterItsStream) {
         std::int64_t packedChange;
         DecodeStatus status;
     };
-    for (const char* name : {"methods-7z-bzip2.zip", "methods-7z-lzma.zip",
-                             "methods-7z-lzma-no-end-marker.zip", "methods-7z-xz.zip",
-                             "methods-zstd.zip"}) {
+    for (const char* name :
+         {"methods-7z-bzip2.zip", "methods-7z-lzma.zip", "methods-7z-lzma-no-end-marker.zip",
+          "methods-7z-xz.zip", "methods-zstd.zip"}) {
         OpenArchive archive(extractFixture(name));
         for (const Case& example :
              {Case{-200, DecodeStatus::cutShort}, Case{2, DecodeStatus::ok}}) {
