@@ -413,7 +413,18 @@ TEST(ViewerExtract, TestArchiveShowsTheSummaryWithTheFailuresByName) {
         {extractFixture(L"damaged.zip"),
          {L"4 entries tested, 3 failed, 0 not tested", L"flipped.txt: damaged data",
           L"bad-crc.txt: CRC mismatch", L"cut.txt: data cut short"}},
-        {fixture(L"7z-lzma.zip"), {L"not tested", L"LZMA is not supported"}},
+        {extractFixture(L"methods-7z-ppmd.zip"), {L"2 not tested", L"PPMd is not supported"}},
+        // One archive of each method beyond Deflate, from each tool that writes it.
+        {fixture(L"7z-lzma.zip"), {L"5 entries tested, 0 failed, 0 not tested"}},
+        {extractFixture(L"methods-7z-xz.zip"), {L"4 entries tested, 0 failed, 0 not tested"}},
+        {extractFixture(L"methods-infozip-bzip2.zip"), {L"4 entries tested, 0 failed, 0 not tested"}},
+        {extractFixture(L"methods-zstd.zip"), {L"5 entries tested, 0 failed, 0 not tested"}},
+        {extractFixture(L"methods-damaged.zip"),
+         {L"4 entries tested, 4 failed", L"bzip2.bin: damaged data (BZip2 data error)",
+          L"zstd.bin: damaged data (Restored data doesn't match checksum)"}},
+        // The 32-bit program has no room for a dictionary of 1.5 GiB.
+        {extractFixture(L"methods-large-dictionary.zip"),
+         {L"3 not tested", L"xz.bin: needs 1,536 MB of memory"}},
         {makeArchive(scratch, "one.zip", {{"one.txt", "one"}}),
          {L"1 entry tested, 0 failed, 0 not tested"}},
     };
