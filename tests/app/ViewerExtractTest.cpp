@@ -1482,9 +1482,10 @@ TEST(ViewerOpenEntry, AnEntryThatCannotBeDecodedSaysWhyItCannotBeOpened) {
         const wchar_t* entry;
         const wchar_t* said;
     };
+    // A method that is not decoded, and damaged data.
     const Case cases[] = {
         {L"7z-aes256.zip", L"a.txt", L"Cannot open a.txt: AES encryption is not supported"},
-        {L"7z-lzma.zip", L"docs/long.txt", L"Cannot open docs/long.txt: LZMA is not supported"},
+        {L"..\\extract\\damaged.zip", L"bad-crc.txt", L"Cannot open bad-crc.txt: CRC mismatch"},
     };
     for (const Case& example : cases) {
         SCOPED_TRACE(narrow(example.archive));
