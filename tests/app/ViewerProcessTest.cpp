@@ -209,7 +209,14 @@ bool waitUntil(const std::function<bool()>& done) {
     return ViewerProbe::waitFor(keyEffectTimeout, done);
 }
 
+// Keys go to the window in front, as a person's do: one of the viewer's own windows, which a
+// viewer just started may not have yet.
 void press(const Viewer& viewer, const char* key) {
+    ViewerProbe::waitFor(startTimeout, [&] {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(GetForegroundWindow(), &owner);
+        return owner == viewer.process.dwProcessId;
+    });
     ASSERT_TRUE(ViewerProbe::xdotool(std::string("key ") + key));
     ASSERT_TRUE(ViewerProbe::answers(viewer.window));
 }
