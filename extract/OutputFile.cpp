@@ -57,6 +57,30 @@ bool setAttributes(HANDLE file, DWORD attributes) {
     return SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != FALSE;
 }
 
+std::uint64_t fileIdOf(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(file, &information)) {
+        return 0;
+    }
+    return (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) |
+           information.nFileIndexLow;
+}
+
+// Whether the renamed file is the one that `name` opens inside the open folder. Wine renames by
+// the folder's path as it was opened, which a swap can lead through a link to outside; opening
+// inside the folder's handle goes by the folder itself.
+bool landedIn(HANDLE folder, const std::wstring& name, HANDLE file) {
+    HANDLE found;
+    if (NtFiles::create(folder, name, FILE_READ_ATTRIBUTES | SYNCHRONIZE, 0, FILE_OPEN,
+                        FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT,
+                        found) != ERROR_SUCCESS) {
+        return false;
+    }
+    const std::uint64_t id = fileIdOf(found);
+    CloseHandle(found);
+    return id != 0 && id == fileIdOf(file);
+}
+
 // A read-only file is not replaced by a rename; its flag goes first.
 void clearReadOnly(HANDLE folder, const std::wstring& name) {
     HANDLE existing;
@@ -103,6 +127,14 @@ bool OutputFile::commit(bool hasTime, std::int64_t seconds, bool readOnly) {
         if (moved) {
             failure = L"its folder was moved or swapped for a link during the run";
         }
+        stopsRun = false;
+        return false;
+    }
+    if (!landedIn(folder, finalName, handle)) {
+        // The file went where the folder's old path now leads: it is removed from there.
+        setAttributes(handle, FILE_ATTRIBUTE_NORMAL);
+        fail(ERROR_PATH_NOT_FOUND);
+        failure = L"its folder was moved or swapped for a link during the run";
         stopsRun = false;
         return false;
     }
