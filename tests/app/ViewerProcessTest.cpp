@@ -628,9 +628,6 @@ namespace {
 
 // Right-clicks the middle of the rectangle of the window's client area and waits for the menu.
 HWND rightClickForMenu(const Viewer& viewer, HWND window, const RECT& rect) {
-    // The menu's keys go to the window in front: a viewer started right after another one may
-    // not be there yet.
-    ViewerProbe::waitFor(startTimeout, [&] { return GetForegroundWindow() == viewer.window; });
     if (!ViewerProbe::clickAt(window, ViewerProbe::middle(rect), 3)) {
         return nullptr;
     }

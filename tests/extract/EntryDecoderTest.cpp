@@ -35,6 +35,19 @@ struct OpenArchive {
         return decoder.decode(entry, sink, password);
     }
     const KAV::ZipEntry& entry(const wchar_t* name) { return entryNamed(entries, name).record; }
+    // Decodes every file entry, expects each to come out whole, and hands it to `check`.
+    template <typename Check> void decodeEachFile(const char* archiveName, Check check) {
+        for (const auto& entry : entries) {
+            if (entry.record.folder) {
+                continue;
+            }
+            MemorySink sink;
+            DecodeResult result = decode(entry.record, sink);
+            EXPECT_TRUE(result.ok()) << archiveName << " " << testing::PrintToString(entry.name)
+                                     << ": " << testing::PrintToString(result.reason);
+            check(entry, sink);
+        }
+    }
 
     std::vector<ExtractionEntry> entries;
     KAV::ArchiveFile file;
@@ -49,21 +62,14 @@ TEST(EntryDecoder, DecodesTheFilesOfArchivesFromEachTool) {
                              "infozip-descriptors.zip", "infozip-stdin-streamed.zip"}) {
         OpenArchive archive(archiveFixture(name));
         ASSERT_FALSE(archive.entries.empty()) << name;
-        for (const auto& entry : archive.entries) {
-            if (entry.record.folder) {
-                continue;
-            }
-            MemorySink sink;
-            DecodeResult result = archive.decode(entry.record, sink);
-            EXPECT_TRUE(result.ok()) << name << " " << testing::PrintToString(entry.name) << ": "
-                                     << testing::PrintToString(result.reason);
+        archive.decodeEachFile(name, [&](const ExtractionEntry& entry, const MemorySink& sink) {
             EXPECT_EQ(sink.bytes.size(), entry.record.uncompressedSize);
             if (entry.name == L"a.txt") {
                 EXPECT_EQ(sink.bytes, helloText) << name;
             } else if (entry.name == L"docs/long.txt") {
                 EXPECT_EQ(sink.bytes, longText) << name;
             }
-        }
+        });
     }
 }
 
@@ -298,14 +304,7 @@ TEST(EntryDecoder, DecodesEachMethodAsEachToolWroteIt) {
     std::string mixed;
     for (const char* name : methodFixtures) {
         OpenArchive archive(extractFixture(name));
-        for (const auto& entry : archive.entries) {
-            if (entry.record.folder) {
-                continue;
-            }
-            MemorySink sink;
-            DecodeResult result = archive.decode(entry.record, sink);
-            EXPECT_TRUE(result.ok()) << name << " " << testing::PrintToString(entry.name) << ": "
-                                     << testing::PrintToString(result.reason);
+        archive.decodeEachFile(name, [&](const ExtractionEntry& entry, const MemorySink& sink) {
             EXPECT_LE(sink.longestPiece, EntryDecoder::pieceLength);
             if (entry.name == L"a.txt") {
                 EXPECT_EQ(sink.bytes, helloText) << name;
@@ -319,7 +318,7 @@ TEST(EntryDecoder, DecodesEachMethodAsEachToolWroteIt) {
                 }
                 EXPECT_EQ(sink.bytes, mixed) << name;
             }
-        }
+        });
     }
 }
 
