@@ -16,6 +16,8 @@ constexpr int summaryPart = 1;
 constexpr DWORD pingInterval = 5;
 // A window that takes longer than this is taken for hung (or gone).
 constexpr UINT answerTimeout = 10000;
+// How long a click or a key waits for its window to be on top or in front.
+constexpr DWORD clickTimeout = 20000;
 // The Open dialog's file-name combo box and its older edit box.
 constexpr int fileNameCombo = 0x47C;
 constexpr int fileNameEdit = 0x480;
@@ -226,13 +228,59 @@ std::wstring programFolder() {
     return folder.substr(0, folder.find_last_of(L"\\/"));
 }
 
+namespace {
+
+// What a person sees at a point of the screen, for a message when a click cannot reach its window.
+std::string describeWindowAt(POINT screen) {
+    const HWND hit = WindowFromPoint(screen);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(hit, &processId);
+    wchar_t className[128] = {};
+    GetClassNameW(hit, className, 128);
+    DWORD foregroundProcess = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &foregroundProcess);
+    const std::wstring name = className;
+    return "at " + std::to_string(screen.x) + "," + std::to_string(screen.y) + " is a window of " +
+           std::string(name.begin(), name.end()) + " in process " + std::to_string(processId) +
+           "; the window in front is of process " + std::to_string(foregroundProcess);
+}
+
+} // namespace
+
+bool reachable(HWND window, POINT screen) {
+    const HWND hit = WindowFromPoint(screen);
+    return hit != nullptr && (hit == window || IsChild(window, hit) || IsChild(hit, window));
+}
+
 bool clickAt(HWND window, POINT client, int button, const char* modifier) {
-    ClientToScreen(window, &client);
+    POINT screen = client;
+    ClientToScreen(window, &screen);
+    // A click goes to whatever is on top at the point: a window just shown, or still being placed,
+    // under load may not be there yet.
+    if (!poll(clickTimeout, [&] { return reachable(window, screen); })) {
+        std::fprintf(stderr, "cannot click: %s\n", describeWindowAt(screen).c_str());
+        return false;
+    }
     const std::string click = "click " + std::to_string(button);
-    return xdotool("mousemove " + std::to_string(client.x) + " " + std::to_string(client.y) + " " +
+    return xdotool("mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y) + " " +
                    (modifier != nullptr ? std::string("keydown ") + modifier + " " + click +
                                               " keyup " + modifier
                                         : click));
+}
+
+bool waitForFront(DWORD processId) {
+    const bool inFront = poll(clickTimeout, [&] {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(GetForegroundWindow(), &owner);
+        return owner == processId;
+    });
+    if (!inFront) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        std::fprintf(stderr, "process %lu is not in front: %s\n",
+                     static_cast<unsigned long>(processId), describeWindowAt(cursor).c_str());
+    }
+    return inFront;
 }
 
 bool clickHeaderItem(HWND list, int column) {

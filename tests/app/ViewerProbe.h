@@ -64,7 +64,14 @@ std::wstring temporaryFolder();
 std::wstring programFolder();
 // Moves the pointer to the point of the window's client area and clicks the button there,
 // holding down the modifier key ("ctrl", "shift") when one is given.
+// Waits first until the point shows the window (or one of its children), and fails, saying what is
+// there instead, when it does not in time.
 bool clickAt(HWND window, POINT client, int button = 1, const char* modifier = nullptr);
+// Whether a click at the point of the screen reaches the window or one of its children.
+bool reachable(HWND window, POINT screen);
+// Waits until a window of the process is in front, where keys go; false, saying what is in front
+// instead, when none is in time.
+bool waitForFront(DWORD processId);
 // Clicks the list's column header with the mouse.
 bool clickHeaderItem(HWND list, int column);
 // The text of a cell of another process's list.

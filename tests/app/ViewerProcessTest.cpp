@@ -212,12 +212,14 @@ bool waitUntil(const std::function<bool()>& done) {
 // Keys go to the window in front, as a person's do: one of the viewer's own windows, which a
 // viewer just started may not have yet.
 void press(const Viewer& viewer, const char* key) {
-    ViewerProbe::waitFor(startTimeout, [&] {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(GetForegroundWindow(), &owner);
-        return owner == viewer.process.dwProcessId;
-    });
+    ASSERT_TRUE(ViewerProbe::waitForFront(viewer.process.dwProcessId));
     ASSERT_TRUE(ViewerProbe::xdotool(std::string("key ") + key));
+    ASSERT_TRUE(ViewerProbe::answers(viewer.window));
+}
+
+void type(const Viewer& viewer, const std::string& text) {
+    ASSERT_TRUE(ViewerProbe::waitForFront(viewer.process.dwProcessId));
+    ASSERT_TRUE(ViewerProbe::xdotool("type '" + text + "'"));
     ASSERT_TRUE(ViewerProbe::answers(viewer.window));
 }
 
@@ -599,9 +601,8 @@ TEST(ViewerProcess, TypingTheFirstLettersOfANameMovesTheFocusToIt) {
         }
     }
     ASSERT_GE(first, 0);
-    ASSERT_TRUE(ViewerProbe::xdotool("type rea"));
-    ASSERT_TRUE(ViewerProbe::answers(viewer.window));
-    EXPECT_EQ(ViewerProbe::focusedRow(list), first);
+    type(viewer, "rea");
+    EXPECT_TRUE(waitUntil([&] { return ViewerProbe::focusedRow(list) == first; }));
     EXPECT_EQ(ViewerProbe::selectedRows(list), std::vector<int>{first});
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
@@ -626,13 +627,24 @@ TEST(ViewerProcess, F5ListsTheArchiveAgain) {
 
 namespace {
 
-// Right-clicks the middle of the rectangle of the window's client area and waits for the menu.
+// Right-clicks the middle of the rectangle of the window's client area and waits for the menu. A
+// person whose click brought nothing clicks again: under load a click can come before the window
+// takes the mouse, so it is tried a few times, each time saying what was there.
 HWND rightClickForMenu(const Viewer& viewer, HWND window, const RECT& rect) {
-    if (!ViewerProbe::clickAt(window, ViewerProbe::middle(rect), 3)) {
-        return nullptr;
+    constexpr int tries = 3;
+    constexpr DWORD menuTimeout = 5000;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (!ViewerProbe::clickAt(window, ViewerProbe::middle(rect), 3)) {
+            return nullptr;
+        }
+        const HWND menu = ViewerProbe::waitForProcessWindow(viewer.process.dwProcessId, L"#32768",
+                                                            nullptr, menuTimeout);
+        if (menu != nullptr) {
+            return menu;
+        }
+        std::fprintf(stderr, "no menu after right click %d\n", attempt + 1);
     }
-    return ViewerProbe::waitForProcessWindow(viewer.process.dwProcessId, L"#32768", nullptr,
-                                             startTimeout);
+    return nullptr;
 }
 
 RECT headerItemRect(HWND list, int column) {
@@ -710,7 +722,7 @@ TEST(ViewerProcess, CtrlFThenTypingFiltersTheNamesAndEscClearsTheFilter) {
     ASSERT_TRUE(viewer.waitForListing());
     const HWND list = listOf(viewer);
     press(viewer, "ctrl+f");
-    ASSERT_TRUE(ViewerProbe::xdotool("type DOCS/"));
+    type(viewer, "DOCS/");
     EXPECT_TRUE(waitUntil([&] { return ViewerProbe::rowCount(viewer.window) == 4; }));
     EXPECT_EQ(ViewerProbe::cellText(list, 0, 0), L"docs/");
     HWND statusBar = ViewerProbe::findChild(viewer.window, STATUSCLASSNAMEW);
@@ -920,7 +932,7 @@ TEST(ViewerProcess, TabAndShiftTabMoveBetweenTheFilterBoxAndTheList) {
     ASSERT_TRUE(waitUntil([&] { return focusOf(viewer.window) == list; }));
     press(viewer, "Tab");
     EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == filter; }));
-    ASSERT_TRUE(ViewerProbe::xdotool("type docs/"));
+    type(viewer, "docs/");
     EXPECT_TRUE(waitUntil([&] { return ViewerProbe::rowCount(viewer.window) == 4; }));
     press(viewer, "Tab");
     EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == list; }));
