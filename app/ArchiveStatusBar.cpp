@@ -75,6 +75,17 @@ void ArchiveStatusBar::showCounts(const EntryTable& table, const std::wstring& e
     showSummary(text);
 }
 
+void ArchiveStatusBar::showFolderCounts(const EntryTable& rows, bool filtered, std::uint64_t size,
+                                        const std::wstring& endSummary) {
+    std::wstring text = filtered
+                            ? groupedNumber(rows.size()) + L" found"
+                            : scanSummary(rows.getFileCount(), rows.getFolderCount(), size, false);
+    if (!endSummary.empty()) {
+        text += L"; archive: " + endSummary;
+    }
+    showSummary(text);
+}
+
 void ArchiveStatusBar::showSummary(const std::wstring& text) {
     if (text != summary) {
         summary = text;

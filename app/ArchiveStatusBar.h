@@ -6,6 +6,7 @@
 #include "controls/StatusBar.h"
 #include "entries/EntryTable.h"
 
+#include <cstdint>
 #include <string>
 
 namespace KAV {
@@ -20,6 +21,10 @@ public:
     // "N of M shown" while the table is filtered, then the ended scan's summary, which is empty
     // while the scan runs. The parts are split again for the new text.
     void showCounts(const EntryTable& table, const std::wstring& endSummary);
+    // In a folder: "N files, M folders, SIZE" of its rows and what lies under it, or "N found" of
+    // a filter's matches in its subtree, then "archive:" and the ended scan's summary.
+    void showFolderCounts(const EntryTable& rows, bool filtered, std::uint64_t size,
+                          const std::wstring& endSummary);
 
 private:
     enum Part { pathPart, summaryPart };

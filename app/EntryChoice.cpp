@@ -12,10 +12,14 @@ namespace KAV {
 
 namespace {
 
-std::vector<ExtractionEntry> inDirectoryOrder(std::vector<const EntryRow*> rows) {
+void sortByPlace(std::vector<const EntryRow*>& rows) {
     std::sort(rows.begin(), rows.end(), [](const EntryRow* left, const EntryRow* right) {
         return left->directoryIndex < right->directoryIndex;
     });
+}
+
+std::vector<ExtractionEntry> inDirectoryOrder(std::vector<const EntryRow*> rows) {
+    sortByPlace(rows);
     std::vector<ExtractionEntry> entries;
     entries.reserve(rows.size());
     for (const EntryRow* row : rows) {
@@ -71,6 +75,41 @@ std::vector<ExtractionEntry> chosenEntries(const EntryTable& table) {
     return inDirectoryOrder(std::move(rows));
 }
 
+std::vector<ExtractionEntry> chosenInFolder(const EntryTable& table, const FolderView& folder) {
+    const EntryTable& shown = folder.getTable();
+    const FolderIndex& index = *folder.getIndex();
+    const bool anySelected = shown.getSelectedCount() > 0;
+    std::vector<char> taken(table.entryCount(), 0);
+    for (int position = 0; position < shown.size(); ++position) {
+        if (anySelected && !shown.isSelected(position)) {
+            continue;
+        }
+        const int row = shown.entryIndex(position);
+        const int node = folder.folderOf(row);
+        if (node == FolderIndex::none) {
+            taken[folder.entryOf(row)] = 1;
+            continue;
+        }
+        for (int entry : index.subtreeEntries(node)) {
+            taken[entry] = 1;
+        }
+    }
+    std::vector<const EntryRow*> rows;
+    for (int entry = 0; entry < table.entryCount(); ++entry) {
+        if (taken[entry] != 0) {
+            rows.push_back(&table.entry(entry));
+        }
+    }
+    sortByPlace(rows);
+    std::vector<ExtractionEntry> entries;
+    entries.reserve(rows.size());
+    for (const EntryRow* row : rows) {
+        entries.push_back(extractionEntry(*row));
+        entries.back().targetName = index.relativeName(row->name, row->folder, folder.getNode());
+    }
+    return entries;
+}
+
 std::vector<ExtractionEntry> resolveEntries(const std::wstring& archivePath,
                                             const std::vector<ExtractionEntry>& chosen,
                                             std::wstring& reason) {
@@ -89,6 +128,9 @@ std::vector<ExtractionEntry> resolveEntries(const std::wstring& archivePath,
             return {};
         }
         resolved.push_back(collector->entries[place]);
+        if (!entry.targetName.empty()) {
+            resolved.back().name = entry.targetName;
+        }
     }
     return resolved;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "entries/EntryTable.h"
+#include "entries/FolderView.h"
 #include "extract/ExtractionEntry.h"
 
 #include <string>
@@ -18,10 +19,15 @@ namespace KAV {
 std::vector<ExtractionEntry> chosenEntries(const EntryTable& table);
 // Every row of the table, in the archive's directory order, as chosenEntries gives them.
 std::vector<ExtractionEntry> allEntries(const EntryTable& table);
+// In a shown folder, as chosenEntries takes rows of every entry: the selected rows, or every row
+// shown when none is; a folder row takes every entry under it, its record included. Each entry
+// has, in targetName, its name below the shown folder.
+std::vector<ExtractionEntry> chosenInFolder(const EntryTable& table, const FolderView& folder);
 ExtractionEntry extractionEntry(const EntryRow& row);
 
-// The chosen entries with their whole records, read from the archive's directory; empty, with
-// the reason, when the archive cannot be read or has changed since it was listed.
+// The chosen entries with their whole records, read from the archive's directory, each under its
+// targetName when it has one; empty, with the reason, when the archive cannot be read or has
+// changed since it was listed.
 std::vector<ExtractionEntry> resolveEntries(const std::wstring& archivePath,
                                             const std::vector<ExtractionEntry>& chosen,
                                             std::wstring& reason);

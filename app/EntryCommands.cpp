@@ -19,7 +19,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <unordered_set>
+#include <utility>
 
 namespace KAV {
 
@@ -44,7 +44,8 @@ bool runsCodeWhenOpened(const std::wstring& name) {
     return false;
 }
 
-// The names of the selected rows that no selected folder holds: those a drop target gets.
+// The names of the selected rows that no selected folder holds: those a drop target gets. A
+// folder's name ends with '/', as the archive writes it.
 std::vector<std::wstring> outermostSelected(const EntryTable& table) {
     std::vector<std::wstring> selected;
     FolderNames folders;
@@ -52,6 +53,10 @@ std::vector<std::wstring> outermostSelected(const EntryTable& table) {
         if (table.isSelected(position)) {
             selected.push_back(table.row(position).name);
             if (table.row(position).folder) {
+                // A folder's row in a folder shows its name without the '/'.
+                if (selected.back().empty() || selected.back().back() != L'/') {
+                    selected.back() += L'/';
+                }
                 folders.add(selected.back());
             }
         }
@@ -63,6 +68,28 @@ std::vector<std::wstring> outermostSelected(const EntryTable& table) {
         }
     }
     return outermost;
+}
+
+// The path below the run's folder that the row named `top` was written to: its entry's, or, for a
+// folder the archive only implies, the start of the path of an entry under it, as many parts
+// long as the folder's name. Empty when nothing of it was written.
+std::wstring topPath(const std::wstring& top,
+                     const std::vector<std::pair<std::wstring, std::wstring>>& paths) {
+    const bool folder = !top.empty() && top.back() == L'/';
+    const auto parts = std::count(top.begin(), top.end(), L'/') + (folder ? 0 : 1);
+    for (const auto& [name, path] : paths) {
+        if (name == top) {
+            return path;
+        }
+        if (folder && name.compare(0, top.size(), top) == 0) {
+            std::size_t end = 0;
+            for (auto part = 0; part < parts && end != std::wstring::npos; ++part) {
+                end = path.find(L'\\', end == 0 ? 0 : end + 1);
+            }
+            return path.substr(0, end);
+        }
+    }
+    return {};
 }
 
 // A problem as the summary box lists it: a line longer than a box can show (a name thousands of
@@ -120,7 +147,6 @@ void EntryCommands::extract() {
     if (archivePath.empty()) {
         return;
     }
-    const EntryTable& table = entryList.getTable();
     std::vector<ExtractionEntry> entries;
     const wchar_t* refusal = nullptr;
     if (scanState == ScanState::running) {
@@ -128,16 +154,24 @@ void EntryCommands::extract() {
     } else if (job) {
         refusal = L"Entries are still being taken out of the archive. Extract can start once that "
                   L"is done.";
-    } else if ((entries = chosenEntries(table)).empty()) {
-        refusal = table.isFiltered() ? L"No row is shown: no name holds the filter's text. Clear "
-                                       L"the filter (Esc) to extract."
-                                     : L"The archive holds no entries.";
+    } else if ((entries = chosen()).empty()) {
+        const bool filtered = entryList.getTable().isFiltered();
+        refusal = filtered ? L"No row is shown: no name holds the filter's text. Clear "
+                             L"the filter (Esc) to extract."
+                  : entryList.getFolderView().isShown() ? L"The folder holds no entries."
+                                                        : L"The archive holds no entries.";
     }
     if (refusal != nullptr) {
         window.showMessageBox(programName, refusal, MB_ICONINFORMATION);
         return;
     }
     extractEntries(std::move(entries));
+}
+
+std::vector<ExtractionEntry> EntryCommands::chosen() const {
+    const FolderView& folder = entryList.getFolderView();
+    return folder.isShown() ? chosenInFolder(entryList.getTable(), folder)
+                            : chosenEntries(entryList.getTable());
 }
 
 void EntryCommands::extractEntries(std::vector<ExtractionEntry> entries) {
@@ -156,8 +190,8 @@ void EntryCommands::test() {
     }
 }
 
-int EntryCommands::extractForShell(std::vector<ExtractionEntry> entries,
-                                   const std::wstring& target, bool incomplete) {
+int EntryCommands::extractForShell(std::vector<ExtractionEntry> entries, const std::wstring& target,
+                                   bool incomplete) {
     exitsWhenDone = true;
     shellArchiveIncomplete = incomplete;
     startJob(ExtractionJob::Kind::extract, std::move(entries), target);
@@ -320,10 +354,11 @@ const EntryRow* EntryCommands::focusedFileRow() const {
     const EntryTable& table = entryList.getTable();
     const int focused =
         static_cast<int>(SendMessageW(listView.getHwnd(), LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
-    if (focused < 0 || focused >= table.size() || table.row(focused).folder) {
+    const int entry = entryList.entryAt(focused);
+    if (entry < 0 || table.entry(entry).folder) {
         return nullptr;
     }
-    return &table.row(focused);
+    return &table.entry(entry);
 }
 
 void EntryCommands::openFocused() {
@@ -382,12 +417,12 @@ void EntryCommands::openExtracted(const std::wstring& path, const ExtractionEntr
 }
 
 void EntryCommands::beginDrag() {
-    const EntryTable& table = entryList.getTable();
+    const EntryTable& table = entryList.getShownTable();
     if (!canTakeEntries() || table.getSelectedCount() == 0) {
         return;
     }
     const std::vector<std::wstring> held = outermostSelected(table);
-    std::vector<ExtractionEntry> entries = chosenEntries(table);
+    std::vector<ExtractionEntry> entries = chosen();
     auto* data =
         new EntryDataObject([this, entries, held] { return extractForDrop(entries, held); });
     auto* source = new EntryDropSource();
@@ -413,17 +448,18 @@ std::vector<std::wstring> EntryCommands::extractForDrop(const std::vector<Extrac
         showJobResult(dropped);
         return {};
     }
-    const std::unordered_set<std::wstring> topNames(tops.begin(), tops.end());
     std::vector<std::wstring> paths;
-    for (const auto& [name, path] : dropped.getPaths()) {
-        if (topNames.count(name) != 0) {
-            // A folder's path ends with the separator the folder entry's name had.
-            std::wstring full = folder + L"\\" + path;
-            while (!full.empty() && full.back() == L'\\') {
-                full.pop_back();
-            }
-            paths.push_back(full);
+    for (const std::wstring& top : tops) {
+        const std::wstring path = topPath(top, dropped.getPaths());
+        if (path.empty()) {
+            continue;
         }
+        // A folder's path ends with the separator the folder entry's name had.
+        std::wstring full = folder + L"\\" + path;
+        while (!full.empty() && full.back() == L'\\') {
+            full.pop_back();
+        }
+        paths.push_back(full);
     }
     return paths;
 }

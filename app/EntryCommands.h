@@ -80,6 +80,9 @@ private:
     void showJobResult(const ExtractionJob& ended);
     // The box that sums up a test, or an extraction that did not go through.
     void showSummaryBox(const ExtractionJob& ended);
+    // The entries Extract and drag out take: of the rows shown, those chosenEntries or, in a
+    // folder, chosenInFolder gives.
+    std::vector<ExtractionEntry> chosen() const;
     // Asks for the target folder and extracts the entries there.
     void extractEntries(std::vector<ExtractionEntry> entries);
     // Opens the extracted file as the shell opens its type; when no program is associated,

@@ -11,6 +11,11 @@
 #define IDM_EDIT_COPY 120
 #define IDM_EDIT_SELECT_ALL 121
 #define IDM_EDIT_FILTER 122
+#define IDM_VIEW_FOLDER_PANE 140
+#define IDM_VIEW_UP 141
+// F6 and Shift+F6: the focus to the next or previous of the pane, the filter box and the list.
+#define IDM_VIEW_NEXT_PANE 142
+#define IDM_VIEW_PREVIOUS_PANE 143
 #define IDM_ROW_OPEN 130
 #define IDM_ROW_EXTRACT 131
 // Show or hide column N of the list: IDM_COLUMN_FIRST + N.

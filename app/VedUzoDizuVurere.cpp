@@ -3,14 +3,15 @@
 #include "app/Clipboard.h"
 #include "app/Resources.h"
 #include "app/ScanSummary.h"
-#include "foundation/Exception.h"
 #include "entries/KavZipFileParser.h"
 #include "extract/CollectingParser.h"
 #include "extract/ExitStatus.h"
+#include "foundation/Exception.h"
 #include "zip/ZipLoadError.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <shlwapi.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -46,7 +47,19 @@ VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name
     filterBox.createIn(this);
     filterBox.addCallback(Key::changeCallback, this,
                           callbackHandler(&VedUzoDizuVurere::onFilterChange), 0);
+    // Made between the filter box and the list, which Tab and F6 reach in this order.
+    folderPane.createIn(this);
+    folderPane.addCallback(Key::selChangedCallback, this,
+                           callbackHandler(&VedUzoDizuVurere::onFolderSelected), 0);
+    folderPane.reset(L"");
     createList();
+    Args splitterArgs;
+    splitter.create(this, nullptr, splitterArgs);
+    splitter.setViews(&folderPane, &listView);
+    paneLayout.add(&splitter);
+    paneSettings.load(profile);
+    splitter.setPosition(paneSettings.width);
+    splitter.setDpi(windowDpi);
     dropTarget.registerOn(listView.getHwnd(), hwnd);
     Args noArgs;
     statusBar.create(this, nullptr, noArgs);
@@ -60,8 +73,9 @@ VedUzoDizuVurere::VedUzoDizuVurere(Application* application, const wchar_t* name
     propertiesPopup.create(this, L"Properties");
     addCommands();
     placement.restore();
+    showPane(paneSettings.shown);
     // The columns fit the restored window on a first start.
-    columnChooser.restore(profile, clientWidth(), dpi());
+    columnChooser.restore(profile, listWidth(), dpi());
     recent.load(profile);
     showRecent();
 }
@@ -112,6 +126,16 @@ void VedUzoDizuVurere::addCommands() {
                          0);
     listView.addCallback(Key::beginDragCallback, this,
                          callbackHandler(&VedUzoDizuVurere::onBeginDrag), 0);
+    listView.addCallback(Key::keyDownCallback, this,
+                         callbackHandler(&VedUzoDizuVurere::onListKeyDown), 0);
+    callbacks.add(Key::menuCallback, IDM_VIEW_UP, this,
+                  callbackHandler(&VedUzoDizuVurere::onUpOneLevel));
+    callbacks.add(Key::menuCallback, IDM_VIEW_FOLDER_PANE, this,
+                  callbackHandler(&VedUzoDizuVurere::onFolderPaneShown));
+    callbacks.add(Key::menuCallback, IDM_VIEW_NEXT_PANE, this,
+                  callbackHandler(&VedUzoDizuVurere::onNextPane), 1);
+    callbacks.add(Key::menuCallback, IDM_VIEW_PREVIOUS_PANE, this,
+                  callbackHandler(&VedUzoDizuVurere::onNextPane), -1);
     callbacks.add(Key::menuCallback, IDM_FILE_TEST, this,
                   callbackHandler(&VedUzoDizuVurere::onTest));
     callbacks.add(Key::menuCallback, IDM_EDIT_COPY, this,
@@ -120,7 +144,8 @@ void VedUzoDizuVurere::addCommands() {
                   callbackHandler(&VedUzoDizuVurere::onSelectAll));
     for (std::size_t index = 0; index < RecentArchives::capacity; ++index) {
         callbacks.add(Key::menuCallback, IDM_RECENT_FIRST + index, this,
-                      callbackHandler(&VedUzoDizuVurere::onRecent), static_cast<std::intptr_t>(index));
+                      callbackHandler(&VedUzoDizuVurere::onRecent),
+                      static_cast<std::intptr_t>(index));
     }
     handlers.add(WM_SIZE, this, eventHandler(&VedUzoDizuVurere::onSize));
     handlers.add(WM_CLOSE, this, eventHandler(&VedUzoDizuVurere::onClose));
@@ -144,7 +169,9 @@ LRESULT VedUzoDizuVurere::onDpiChanged(Event& event) {
     const RECT& suggested = *reinterpret_cast<const RECT*>(event.lParam);
     SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    columnChooser.rescale(oldDpi, windowDpi, clientWidth());
+    splitter.setDpi(windowDpi);
+    layoutChildren();
+    columnChooser.rescale(oldDpi, windowDpi, listWidth());
     return 0;
 }
 
@@ -171,7 +198,7 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     std::swprintf(title, textCapacity, L"%ls - %ls", fileName, programName);
     SetWindowTextW(hwnd, title);
     shownPath = fileName;
-    statusBar.showPath(shownPath);
+    statusBar.showPath(shownLocation());
     endSummary.clear();
     showCounts();
     // Painted now, before the old scan is stopped and its rows freed, which takes a while when
@@ -179,6 +206,7 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
     UpdateWindow(statusBar.getHwnd());
     scan.stop();
     entryList.clear();
+    folderPane.reset(PathFindFileNameW(fileName));
     facts = std::make_shared<ArchiveFacts>();
     scanner->reportFactsTo(facts);
     scanState = ScanState::running;
@@ -302,7 +330,89 @@ LRESULT VedUzoDizuVurere::onEntryCount(Event&) {
 }
 
 void VedUzoDizuVurere::showCounts() {
-    statusBar.showCounts(entryList.getTable(), endSummary);
+    const FolderView& folder = entryList.getFolderView();
+    if (folder.isShown()) {
+        statusBar.showFolderCounts(folder.getTable(), folder.isFiltered(),
+                                   folder.getIndex()->totalSize(folder.getNode()), endSummary);
+    } else {
+        statusBar.showCounts(entryList.getTable(), endSummary);
+    }
+}
+
+std::wstring VedUzoDizuVurere::shownLocation() const {
+    const FolderView& folder = entryList.getFolderView();
+    if (!folder.isShown() || folder.getNode() == folder.getIndex()->root()) {
+        return shownPath;
+    }
+    std::wstring path = folder.getIndex()->path(folder.getNode());
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    return shownPath + L"\\" + path;
+}
+
+void VedUzoDizuVurere::onFolderSelected(Action&) {
+    const int node = folderPane.selectedNode();
+    if (node == FolderPane::allEntries) {
+        entryList.showAll();
+    } else if (!entryList.showFolder(node)) {
+        // The archive's root before its folders are in: the rows stay as they are.
+        return;
+    }
+    showCounts();
+    statusBar.showPath(shownLocation());
+}
+
+void VedUzoDizuVurere::onUpOneLevel(Action&) {
+    const FolderView& folder = entryList.getFolderView();
+    if (!folder.isShown() || folder.getNode() == folder.getIndex()->root()) {
+        return;
+    }
+    const int from = folder.getNode();
+    if (folderPane.selectNode(folder.getIndex()->parent(from))) {
+        // As in the shell, the folder come from is the row in focus.
+        entryList.focusFolderRow(from);
+    }
+}
+
+void VedUzoDizuVurere::onListKeyDown(Action& action) {
+    const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(action.event->lParam);
+    if (key->wVKey == VK_BACK) {
+        onUpOneLevel(action);
+    }
+}
+
+void VedUzoDizuVurere::onFolderPaneShown(Action&) {
+    showPane(!paneSettings.shown);
+}
+
+void VedUzoDizuVurere::showPane(bool shown) {
+    paneSettings.shown = shown;
+    if (!shown && GetFocus() == folderPane.getHwnd()) {
+        SetFocus(listView.getHwnd());
+    }
+    ShowWindow(folderPane.getHwnd(), shown ? SW_SHOW : SW_HIDE);
+    ShowWindow(splitter.getHwnd(), shown ? SW_SHOW : SW_HIDE);
+    CheckMenuItem(GetMenu(hwnd), IDM_VIEW_FOLDER_PANE,
+                  MF_BYCOMMAND | (shown ? MF_CHECKED : MF_UNCHECKED));
+    layoutChildren();
+}
+
+void VedUzoDizuVurere::onNextPane(Action& action) {
+    std::vector<HWND> panes{filterBox.getHwnd()};
+    if (paneSettings.shown) {
+        panes.push_back(folderPane.getHwnd());
+    }
+    panes.push_back(listView.getHwnd());
+    const auto count = static_cast<int>(panes.size());
+    const int at =
+        static_cast<int>(std::find(panes.begin(), panes.end(), GetFocus()) - panes.begin());
+    // From elsewhere, F6 starts at the first and Shift+F6 at the last.
+    const int next = at == count ? (action.data > 0 ? 0 : count - 1)
+                                 : (at + count + static_cast<int>(action.data)) % count;
+    if (panes[next] == filterBox.getHwnd()) {
+        filterBox.focus();
+    } else {
+        SetFocus(panes[next]);
+    }
 }
 
 void VedUzoDizuVurere::onReload(Action&) {
@@ -317,7 +427,7 @@ void VedUzoDizuVurere::onCopy(Action&) {
         SendMessageW(edit, WM_COPY, 0, 0);
         return;
     }
-    if (entryList.getTable().getSelectedCount() > 0) {
+    if (entryList.getShownTable().getSelectedCount() > 0) {
         putOnClipboard(hwnd, entryList.selectedRowsText());
     }
 }
@@ -333,18 +443,28 @@ void VedUzoDizuVurere::onSelectAll(Action&) {
 }
 
 LRESULT VedUzoDizuVurere::onSize(Event& event) {
+    SendMessageW(statusBar.getHwnd(), WM_SIZE, event.wParam, event.lParam);
+    layoutChildren();
+    return 0;
+}
+
+void VedUzoDizuVurere::layoutChildren() {
     HWND bar = statusBar.getHwnd();
-    SendMessageW(bar, WM_SIZE, event.wParam, event.lParam);
     RECT barRect{};
     GetWindowRect(bar, &barRect);
-    const int width = barRect.right - barRect.left;
-    statusBar.setParts(width, dpi());
-    statusBar.showPath(shownPath);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const int width = client.right;
+    statusBar.setParts(barRect.right - barRect.left, dpi());
+    statusBar.showPath(shownLocation());
     const int boxHeight = MulDiv(filterBoxHeight, dpi(), baseDpi);
     filterBox.setGeometry(0, 0, width, boxHeight, TRUE);
-    listView.setGeometry(0, boxHeight, width,
-                         HIWORD(event.lParam) - boxHeight - (barRect.bottom - barRect.top), TRUE);
-    return 0;
+    const int height = std::max(0L, client.bottom - boxHeight - (barRect.bottom - barRect.top));
+    if (paneSettings.shown) {
+        paneLayout.layout(0, boxHeight, width, height);
+    } else {
+        listView.setGeometry(0, boxHeight, width, height, TRUE);
+    }
 }
 
 LRESULT VedUzoDizuVurere::onClose(Event& event) {
@@ -400,22 +520,27 @@ LRESULT VedUzoDizuVurere::onScanEnd(Event& event) {
     const auto how = static_cast<ZipFileParser::ScanEnd>(event.wParam);
     if (static_cast<unsigned>(event.lParam) == scan.getSerial() &&
         how != ZipFileParser::ScanEnd::stopped) {
-        scanState = how == ZipFileParser::ScanEnd::incomplete ? ScanState::incomplete
-                                                               : ScanState::complete;
+        scanState =
+            how == ZipFileParser::ScanEnd::incomplete ? ScanState::incomplete : ScanState::complete;
         entryCommands.updateMenu();
         const EntryTable& table = entryList.getTable();
-        endSummary = scanSummary(table.getFileCount(), table.getFolderCount(),
-                                 table.getTotalSize(), how == ZipFileParser::ScanEnd::incomplete);
+        endSummary = scanSummary(table.getFileCount(), table.getFolderCount(), table.getTotalSize(),
+                                 how == ZipFileParser::ScanEnd::incomplete);
         showCounts();
-        columnChooser.growToValues(clientWidth(), dpi());
+        folderPane.setFolders(entryList.getFolders());
+        columnChooser.growToValues(listWidth(), dpi());
     }
     return 0;
 }
 
-int VedUzoDizuVurere::clientWidth() const {
+int VedUzoDizuVurere::listWidth() const {
     RECT client{};
     GetClientRect(hwnd, &client);
-    return client.right;
+    if (!paneSettings.shown) {
+        return client.right;
+    }
+    return std::max(0, static_cast<int>(client.right) - splitter.getPosition() -
+                           splitter.getBarWidth());
 }
 
 LRESULT VedUzoDizuVurere::onGetMinMaxInfo(Event& event) {
@@ -427,6 +552,8 @@ LRESULT VedUzoDizuVurere::onGetMinMaxInfo(Event& event) {
 
 void VedUzoDizuVurere::savePlacement() {
     placement.save();
+    paneSettings.width = MulDiv(splitter.getPosition(), baseDpi, dpi());
+    paneSettings.save(profile);
     columnChooser.save(profile, dpi());
 }
 
@@ -485,6 +612,13 @@ void VedUzoDizuVurere::onTest(Action&) {
 }
 
 void VedUzoDizuVurere::onOpenEntry(Action&) {
+    const int focused = static_cast<int>(
+        SendMessageW(listView.getHwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    const int folder = entryList.folderAt(focused);
+    if (folder != FolderIndex::none) {
+        folderPane.selectNode(folder);
+        return;
+    }
     entryCommands.openFocused();
 }
 

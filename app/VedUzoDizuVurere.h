@@ -1,5 +1,5 @@
-// The viewer's main window: the filter box, the entry list and the status bar, laid out and
-// scaled with the window's DPI; one scan per opened archive; the menu commands, shortcuts, drops
+// The viewer's main window: the filter box, the folder pane and the entry list beside it with a
+// splitter between, and the status bar, laid out and scaled with the window's DPI; one scan per opened archive; the menu commands, shortcuts, drops
 // and the worker's messages, routed to the parts that carry them out.
 #pragma once
 
@@ -9,7 +9,9 @@
 #include "app/Dpi.h"
 #include "app/EntryCommands.h"
 #include "app/FilterBox.h"
+#include "app/FolderPane.h"
 #include "app/NewestScan.h"
+#include "app/PaneSettings.h"
 #include "app/ProgramName.h"
 #include "app/RecentArchives.h"
 #include "app/WindowPlacement.h"
@@ -21,6 +23,8 @@
 #include "frame/ApplicationView.h"
 #include "entries/EntryList.h"
 #include "entries/SystemImageList.h"
+#include "window/LayoutManager.h"
+#include "window/Splitter.h"
 
 #include <memory>
 #include <string>
@@ -62,8 +66,20 @@ public:
     // Extracts the chosen entries into the folder the Extract dialog names, on a worker thread.
     void onExtract(Action& action);
     // Extracts the focused file row alone into this run's temporary folder, then opens it with
-    // the program the shell associates with its type; a double-click or Enter.
+    // the program the shell associates with its type; a double-click or Enter. On a folder row,
+    // shows that folder.
     void onOpenEntry(Action& action);
+    // The pane's selection: every entry, or a folder's rows.
+    void onFolderSelected(Action& action);
+    // Backspace in the list, Alt+Up, View > Up one level: the folder above, up to the archive's
+    // root.
+    void onUpOneLevel(Action& action);
+    void onListKeyDown(Action& action);
+    // View > Folder pane: shows or hides the pane.
+    void onFolderPaneShown(Action& action);
+    // F6 and Shift+F6: the focus to the next or previous of the pane, the filter box and the
+    // list.
+    void onNextPane(Action& action);
     // Drags the selected rows out as files: a file row as its last name part, a folder row as
     // its tree, extracted when the drop target first asks for them.
     void onBeginDrag(Action& action);
@@ -99,6 +115,9 @@ public:
     int startShowCommand(int requested) { return placement.startShowCommand(requested); }
 
     ListView& getListView() { return listView; }
+    FolderPane& getFolderPane() { return folderPane; }
+    Splitter& getSplitter() { return splitter; }
+    bool isFolderPaneShown() const { return paneSettings.shown; }
     ColumnChooser& getColumnChooser() { return columnChooser; }
     Text& getFilterBox() { return filterBox; }
     FileDialog& getFileDialog() { return fileDialog; }
@@ -136,10 +155,22 @@ private:
     void showCounts();
     // The recent archives in the File menu, numbered from 1, above Exit.
     void showRecent();
-    int clientWidth() const;
+    // The width the list's columns have: the client area's, less the pane's when it is shown.
+    int listWidth() const;
+    // Places the filter box at the top, the status bar at the bottom, and between them the pane,
+    // splitter and list, or the list alone.
+    void layoutChildren();
+    void showPane(bool shown);
+    // The path the status bar shows: the archive's, followed by the shown folder's.
+    std::wstring shownLocation() const;
 
     FilterBox filterBox;
+    FolderPane folderPane;
     ListView listView;
+    Splitter splitter;
+    // Places the splitter, which places the pane and the list.
+    DefaultLayout paneLayout;
+    PaneSettings paneSettings;
     SystemImageList imageList;
     ArchiveStatusBar statusBar;
     FileDialog fileDialog;

@@ -50,20 +50,94 @@ void EntryList::clear() {
     }
     const int column = table.getSortColumn();
     const bool descending = table.isDescending();
+    folderView.clear();
+    folders.reset();
     table.clear();
     table.sortBy(column, descending);
     refresh();
 }
 
+bool EntryList::showFolder(int node) {
+    if (!folders || node < 0 || node >= folders->index.getNodeCount()) {
+        return false;
+    }
+    folderView.show(table, folders, node, filterText);
+    showNewRows();
+    return true;
+}
+
+void EntryList::showAll() {
+    if (folderView.isShown()) {
+        folderView.clear();
+        showNewRows();
+    }
+}
+
+void EntryList::focusFolderRow(int node) {
+    EntryTable& shown = shownTable();
+    for (int position = 0; position < shown.size(); ++position) {
+        if (folderAt(position) == node) {
+            shown.select(-1, -1, false);
+            shown.select(position, position, true);
+            shown.focus(position);
+            applySelection();
+            return;
+        }
+    }
+}
+
+void EntryList::showNewRows() {
+    if (shownCount != 0) {
+        applying = true;
+        SendMessageW(listView->getHwnd(), LVM_DELETEALLITEMS, 0, 0);
+        applying = false;
+        shownCount = 0;
+    }
+    shownInView.clear();
+    refresh();
+    InvalidateRect(listView->getHwnd(), nullptr, TRUE);
+}
+
+int EntryList::entryAt(int position) const {
+    const EntryTable& shown = shownTable();
+    if (position < 0 || position >= shown.size()) {
+        return -1;
+    }
+    const int index = shown.entryIndex(position);
+    return folderView.isShown() ? folderView.entryOf(index) : index;
+}
+
+int EntryList::folderAt(int position) const {
+    const EntryTable& shown = shownTable();
+    if (position < 0 || position >= shown.size() || !folders) {
+        return FolderIndex::none;
+    }
+    const int index = shown.entryIndex(position);
+    if (folderView.isShown()) {
+        return folderView.folderOf(index);
+    }
+    return table.entry(index).folder ? folders->index.nodeOf(index) : FolderIndex::none;
+}
+
 void EntryList::sortBy(int column, bool descending) {
     clickedColumn = column;
     table.sortBy(column, descending);
+    if (folderView.isShown()) {
+        folderView.getTable().sortBy(column, descending);
+    }
     showSortArrow();
     refresh();
 }
 
 void EntryList::setFilter(const std::wstring& folded) {
+    filterText = folded;
     table.setFilter(folded);
+    if (folderView.isShown()) {
+        // The folder's rows are made again, from its subtree while there is a text.
+        folderView.show(table, folders, folderView.getNode(), folded);
+        showNewRows();
+        return;
+    }
     // The rows in view are redrawn when they changed; the count is sent when it changed.
     refresh();
 }
@@ -77,13 +151,14 @@ void EntryList::refresh() {
 }
 
 void EntryList::showRows(bool wholeView) {
+    const EntryTable& shown = shownTable();
     const HWND list = listView->getHwnd();
     // Each count costs the list a redraw of its scroll bars, so an unchanged one is not sent. The
     // list draws the rows in view itself only when told to below.
-    if (table.size() != shownCount) {
-        SendMessageW(list, LVM_SETITEMCOUNT, table.size(),
+    if (shown.size() != shownCount) {
+        SendMessageW(list, LVM_SETITEMCOUNT, shown.size(),
                      LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
-        shownCount = table.size();
+        shownCount = shown.size();
         SendMessageW(receiver, WM_ENTRY_COUNT, 0, 0);
     }
     lastRefresh = GetTickCount();
@@ -107,6 +182,7 @@ void EntryList::showRows(bool wholeView) {
 }
 
 void EntryList::invalidateNextBand(int bandRows) {
+    const EntryTable& shown = shownTable();
     const HWND list = listView->getHwnd();
     const int top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
     const int rows = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0)) + 1;
@@ -120,7 +196,7 @@ void EntryList::invalidateNextBand(int bandRows) {
     RECT first{};
     first.left = LVIR_BOUNDS;
     // The first band reaches to the list's top; a row not in the table starts nothing.
-    if (unpaintedFrom > 0 && top + unpaintedFrom < table.size() &&
+    if (unpaintedFrom > 0 && top + unpaintedFrom < shown.size() &&
         SendMessageW(list, LVM_GETITEMRECT, top + unpaintedFrom,
                      reinterpret_cast<LPARAM>(&first)) != 0) {
         band.top = std::max(band.top, first.top);
@@ -128,7 +204,7 @@ void EntryList::invalidateNextBand(int bandRows) {
     unpaintedFrom = bandRows < rows - unpaintedFrom ? unpaintedFrom + bandRows : rows;
     RECT last{};
     last.left = LVIR_BOUNDS;
-    if (unpaintedFrom < rows && top + unpaintedFrom < table.size() &&
+    if (unpaintedFrom < rows && top + unpaintedFrom < shown.size() &&
         SendMessageW(list, LVM_GETITEMRECT, top + unpaintedFrom, reinterpret_cast<LPARAM>(&last)) !=
             0) {
         band.bottom = std::min(band.bottom, last.top);
@@ -139,13 +215,14 @@ void EntryList::invalidateNextBand(int bandRows) {
 }
 
 std::vector<int> EntryList::rowsInView() const {
+    const EntryTable& shown = shownTable();
     const HWND list = listView->getHwnd();
     const int top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
     // The count of whole rows; one more may show in part.
     const int rows = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0)) + 1;
     std::vector<int> inView;
-    for (int position = top; position < std::min(table.size(), top + rows); ++position) {
-        inView.push_back(table.row(position).directoryIndex);
+    for (int position = top; position < std::min(shown.size(), top + rows); ++position) {
+        inView.push_back(shown.row(position).directoryIndex);
     }
     return inView;
 }
@@ -161,13 +238,16 @@ void CALLBACK EntryList::onLookTimer(HWND, UINT, UINT_PTR id, DWORD) {
 
 void EntryList::takeRows() {
     // Rows not yet counted or drawn bring the window back on its own.
-    const bool unshown = table.size() != shownCount || unpaintedFrom >= 0;
+    const bool unshown = shownTable().size() != shownCount || unpaintedFrom >= 0;
     EntryRowMailbox::Delivery delivery = mailbox->take(unshown, rowsPerLook);
     for (EntryBatch& batch : delivery.batches) {
         table.append(batch);
     }
-    const bool firstRows = shownCount == 0 && table.size() > 0;
-    const bool countDue = table.size() != shownCount &&
+    if (delivery.folders) {
+        folders = std::move(delivery.folders);
+    }
+    const bool firstRows = shownCount == 0 && shownTable().size() > 0;
+    const bool countDue = shownTable().size() != shownCount &&
                           (firstRows || GetTickCount() - lastRefresh >= refreshMilliseconds);
     if (countDue || delivery.end) {
         // The last rows are drawn whole: nothing comes after them to cut their paint short.
@@ -197,15 +277,16 @@ void EntryList::takeRows() {
 }
 
 void EntryList::getDispInfo(Action& action) {
+    const EntryTable& shown = shownTable();
     LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(action.event->lParam)->item;
-    if (item.iItem < 0 || item.iItem >= table.size()) {
+    if (item.iItem < 0 || item.iItem >= shown.size()) {
         return;
     }
     if ((item.mask & LVIF_TEXT) != 0) {
-        table.cellText(item.iItem, item.iSubItem, item.pszText, item.cchTextMax);
+        shown.cellText(item.iItem, item.iSubItem, item.pszText, item.cchTextMax);
     }
     if ((item.mask & LVIF_IMAGE) != 0 && item.iSubItem == 0) {
-        item.iImage = table.row(item.iItem).iconIndex;
+        item.iImage = shown.row(item.iItem).iconIndex;
     }
 }
 
@@ -216,16 +297,18 @@ void EntryList::columnClick(Action& action) {
 }
 
 void EntryList::findItem(Action& action) {
+    const EntryTable& shown = shownTable();
     const auto* find = reinterpret_cast<NMLVFINDITEMW*>(action.event->lParam);
     action.result = -1;
     if ((find->lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) != 0 && find->lvfi.psz != nullptr &&
         shownCount > 0) {
-        const int found = table.findPrefix(find->iStart, find->lvfi.psz);
+        const int found = shown.findPrefix(find->iStart, find->lvfi.psz);
         action.result = found < shownCount ? found : -1;
     }
 }
 
 std::wstring EntryList::selectedRowsText() const {
+    const EntryTable& rows = shownTable();
     const HWND list = listView->getHwnd();
     const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
     const int count = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
@@ -255,16 +338,16 @@ std::wstring EntryList::selectedRowsText() const {
     }
     text += L"\r\n";
     for (int position = 0; position < shownCount; ++position) {
-        if (!table.isSelected(position)) {
+        if (!rows.isSelected(position)) {
             continue;
         }
         for (int column : shown) {
             // A name may be longer than any cell buffer: it is copied whole.
             if (column == EntryTable::nameColumn) {
-                addCell(column, table.row(position).name.c_str());
+                addCell(column, rows.row(position).name.c_str());
                 continue;
             }
-            table.cellText(position, column, cell, cellCapacity);
+            rows.cellText(position, column, cell, cellCapacity);
             addCell(column, cell);
         }
         text += L"\r\n";
@@ -279,25 +362,26 @@ void EntryList::itemChanged(Action& action) {
     }
     const UINT changed = change->uNewState ^ change->uOldState;
     if ((changed & LVIS_SELECTED) != 0) {
-        table.select(change->iItem, change->iItem, (change->uNewState & LVIS_SELECTED) != 0);
+        shownTable().select(change->iItem, change->iItem, (change->uNewState & LVIS_SELECTED) != 0);
     }
     if ((change->uNewState & LVIS_FOCUSED) != 0 && change->iItem >= 0) {
-        table.focus(change->iItem);
-    } else if ((changed & LVIS_FOCUSED) != 0 && table.isFocused(change->iItem)) {
-        table.focus(-1);
+        shownTable().focus(change->iItem);
+    } else if ((changed & LVIS_FOCUSED) != 0 && shownTable().isFocused(change->iItem)) {
+        shownTable().focus(-1);
     }
 }
 
 void EntryList::stateRangeChanged(Action& action) {
     const auto* change = reinterpret_cast<NMLVODSTATECHANGE*>(action.event->lParam);
     if (!applying && ((change->uNewState ^ change->uOldState) & LVIS_SELECTED) != 0) {
-        table.select(change->iFrom, change->iTo, (change->uNewState & LVIS_SELECTED) != 0);
+        shownTable().select(change->iFrom, change->iTo, (change->uNewState & LVIS_SELECTED) != 0);
     }
 }
 
 void EntryList::applySelection() {
-    const int focused = table.focusedPosition();
-    if (table.getSelectedCount() == 0 && focused < 0) {
+    const EntryTable& shown = shownTable();
+    const int focused = shown.focusedPosition();
+    if (shown.getSelectedCount() == 0 && focused < 0) {
         return;
     }
     const HWND list = listView->getHwnd();
@@ -306,14 +390,14 @@ void EntryList::applySelection() {
     state.stateMask = LVIS_SELECTED;
     SendMessageW(list, LVM_SETITEMSTATE, -1, reinterpret_cast<LPARAM>(&state));
     // Mostly selected: all at once, then the few that are not.
-    const bool mostly = table.getSelectedCount() > table.size() / 2;
+    const bool mostly = shown.getSelectedCount() > shown.size() / 2;
     if (mostly) {
         state.state = LVIS_SELECTED;
         SendMessageW(list, LVM_SETITEMSTATE, -1, reinterpret_cast<LPARAM>(&state));
     }
     state.state = mostly ? 0 : LVIS_SELECTED;
     for (int position = 0; position < shownCount; ++position) {
-        if (table.isSelected(position) != mostly) {
+        if (shown.isSelected(position) != mostly) {
             SendMessageW(list, LVM_SETITEMSTATE, position, reinterpret_cast<LPARAM>(&state));
         }
     }
@@ -337,7 +421,7 @@ void EntryList::showSortArrow() {
         const int shown = item.fmt;
         item.fmt &= ~sortArrows;
         if (column == clickedColumn) {
-            item.fmt |= table.isDescending() ? HDF_SORTDOWN : HDF_SORTUP;
+            item.fmt |= shownTable().isDescending() ? HDF_SORTDOWN : HDF_SORTUP;
         }
         // Each change redraws the header, which every open would pay for nothing.
         if (item.fmt != shown) {

@@ -1,11 +1,13 @@
 // Serves an owner-data list view from an EntryTable: takes the rows a scan leaves in its mailbox,
-// answers the list's requests for cells and icons, and sorts by a clicked column.
+// answers the list's requests for cells and icons, and sorts by a clicked column. The list shows
+// every entry, or one folder's rows once the scan has handed its folders over.
 #pragma once
 
 #include "foundation/Object.h"
 #include "window/Event.h"
 #include "entries/EntryRowMailbox.h"
 #include "entries/EntryTable.h"
+#include "entries/FolderView.h"
 
 #include <commctrl.h>
 
@@ -47,10 +49,20 @@ public:
     // "columnClickCallback". False when the list has no parent. Must outlive the parent's
     // window, which keeps the registrations.
     bool attach(ListView* list);
-    // No rows, nothing selected; the order and its header arrow stay for the next rows.
+    // No rows, nothing selected, every entry shown; the order and its header arrow stay for the
+    // next rows.
     void clear();
-    // Shows only the rows whose names hold the folded text (see foldName); empty shows all.
+    // Shows only the rows whose names hold the folded text (see foldName); empty shows all. In a
+    // folder, the entries of its whole subtree whose names below it hold the text.
     void setFilter(const std::wstring& folded);
+    // Shows the folder's rows (see FolderView); false, changing nothing, before the scan's folders
+    // are in or for a node they do not hold.
+    bool showFolder(int node);
+    // Shows every entry again, with the selection they had.
+    void showAll();
+    // Selects the row of the folder alone and gives it the focus, in view; nothing when no row
+    // stands for it.
+    void focusFolderRow(int node);
     // Orders the rows by the column, in the direction given, and marks its header.
     void sortBy(int column, bool descending);
     // Takes rows only from the scan with this serial number from now on; rows waiting from any
@@ -66,7 +78,20 @@ public:
 
     // Where scans leave their rows; null before attach.
     const std::shared_ptr<EntryRowMailbox>& getMailbox() const { return mailbox; }
+    // Every entry of the archive, shown or not.
     const EntryTable& getTable() const { return table; }
+    // The rows the list shows: every entry's, or the shown folder's.
+    const EntryTable& getShownTable() const { return shownTable(); }
+    const FolderView& getFolderView() const { return folderView; }
+    // The archive's folders, once its scan has ended; null before.
+    const std::shared_ptr<const ScanFolders>& getFolders() const { return folders; }
+    // The entry of the whole table that the shown row at `position` stands for; -1 for a folder
+    // that only names imply or a position outside the rows.
+    int entryAt(int position) const;
+    // The folder that the shown row at `position` stands for: a folder row's in a folder, the
+    // folder of a folder entry's row among every entry; FolderIndex::none for a file, or before
+    // the scan's folders are in.
+    int folderAt(int position) const;
     // True while changed rows in view wait to be drawn, a band at a time.
     bool isDrawingRows() const { return unpaintedFrom >= 0; }
 
@@ -96,11 +121,20 @@ private:
     void applySelection();
     // Marks the clicked column's header with the order's arrow and clears the others.
     void showSortArrow();
+    EntryTable& shownTable() { return folderView.isShown() ? folderView.getTable() : table; }
+    const EntryTable& shownTable() const {
+        return folderView.isShown() ? folderView.getTable() : table;
+    }
+    // The list starts over with the shown table's rows: its scroll, selection and focus go.
+    void showNewRows();
 
     ListView* listView = nullptr;
     HWND receiver = nullptr;
     std::shared_ptr<EntryRowMailbox> mailbox;
     EntryTable table;
+    std::shared_ptr<const ScanFolders> folders;
+    FolderView folderView;
+    std::wstring filterText;
     // The row count the list was last told, when, and the rows it then had in view.
     int shownCount = 0;
     DWORD lastRefresh = 0;

@@ -20,6 +20,11 @@ void EntryRowBatcher::add(EntryRow&& row) {
 void EntryRowBatcher::flush() {
     if (!batch.empty()) {
         std::sort(batch.begin(), batch.end(), precedesByName);
+        for (const EntryRow& row : batch) {
+            folders->index.add(FolderEntry{handedOver++, row.name, row.uncompressedSize,
+                                           row.compressedSize, row.folder, row.dosDate,
+                                           row.dosTime});
+        }
         mailbox->deliver(serial, batch);
         firstHandedOver = true;
         batch.reserve(batchRows);

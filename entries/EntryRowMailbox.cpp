@@ -19,6 +19,7 @@ void EntryRowMailbox::follow(unsigned serial) {
         followedSerial = serial;
         dropped.swap(waitingBatches);
         waitingEnd.reset();
+        waitingFolders.reset();
     }
     // The rows are freed here, outside the lock.
 }
@@ -37,10 +38,12 @@ void EntryRowMailbox::deliver(unsigned serial, EntryBatch& batch) {
     batch.clear();
 }
 
-void EntryRowMailbox::end(unsigned serial, ZipFileParser::ScanEnd how) {
+void EntryRowMailbox::end(unsigned serial, ZipFileParser::ScanEnd how,
+                          std::shared_ptr<const ScanFolders> folders) {
     std::lock_guard<std::mutex> guard(lock);
     if (serial == followedSerial) {
         waitingEnd = how;
+        waitingFolders = std::move(folders);
         announce();
     }
 }
@@ -56,6 +59,7 @@ EntryRowMailbox::Delivery EntryRowMailbox::take(bool keepLooking, std::size_t ro
     }
     if (waitingBatches.empty()) {
         std::swap(taken.end, waitingEnd);
+        std::swap(taken.folders, waitingFolders);
     }
     windowComing = keepLooking || !taken.empty();
     return taken;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "entries/EntryRow.h"
+#include "entries/ScanFolders.h"
 #include "zip/ZipFileParser.h"
 
 #include <cstddef>
@@ -21,6 +22,8 @@ public:
     struct Delivery {
         std::vector<EntryBatch> batches;
         std::optional<ZipFileParser::ScanEnd> end;
+        // With the end: the archive's folders, whole.
+        std::shared_ptr<const ScanFolders> folders;
 
         bool empty() const { return batches.empty() && !end; }
     };
@@ -40,8 +43,10 @@ public:
     // From a scan thread: keeps the batch's rows when the scan is the one followed, frees them
     // otherwise. Either way `batch` is left empty.
     void deliver(unsigned serial, EntryBatch& batch);
-    // From a scan thread, after its last rows: how the scan ended.
-    void end(unsigned serial, ZipFileParser::ScanEnd how);
+    // From a scan thread, after its last rows: how the scan ended, and the folders of its rows,
+    // which the scan's thread no longer touches.
+    void end(unsigned serial, ZipFileParser::ScanEnd how,
+             std::shared_ptr<const ScanFolders> folders = nullptr);
     // From the window: moves out the batches that wait, whole, until they hold `rowLimit` rows
     // or more, and the scan's end once no batch is left. When nothing waits and the window does
     // not `keepLooking`, the next delivery announces itself with a new WM_ENTRY_ROWS.
@@ -57,6 +62,7 @@ private:
     unsigned followedSerial = 0;
     std::deque<EntryBatch> waitingBatches;
     std::optional<ZipFileParser::ScanEnd> waitingEnd;
+    std::shared_ptr<const ScanFolders> waitingFolders;
     // A WM_ENTRY_ROWS is in the window's queue, or the window looks again of its own accord.
     bool windowComing = false;
 };

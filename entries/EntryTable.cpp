@@ -31,22 +31,23 @@ const std::string& typeKey(const EntryType* type) {
     return type != nullptr ? type->sortKey : none;
 }
 
-// Folders have no size; they come before every file.
-std::uint64_t sizeKey(const EntryRow& row, std::uint64_t size) {
-    return row.folder ? 0 : size + 1;
+// Folders have no size of their own; they come before every file. In a folder's rows they carry
+// the size of what lies under them.
+std::uint64_t sizeKey(const EntryRow& row, std::uint64_t size, bool folderSizes) {
+    return row.folder && !folderSizes ? 0 : size + 1;
 }
 
 // The row's key in a column that orders by number; 0 in the others.
-std::uint64_t numberKey(const EntryRow& row, int column) {
+std::uint64_t numberKey(const EntryRow& row, int column, bool folderSizes) {
     switch (column) {
     case EntryTable::encryptionColumn:
         return row.encrypted ? 1 : 0;
     case EntryTable::dateColumn:
         return row.time;
     case EntryTable::sizeColumn:
-        return sizeKey(row, row.uncompressedSize);
+        return sizeKey(row, row.uncompressedSize, folderSizes);
     case EntryTable::packedColumn:
-        return sizeKey(row, row.compressedSize);
+        return sizeKey(row, row.compressedSize, folderSizes);
     case EntryTable::methodColumn:
         return row.folder ? 0 : 1 + methodRank(row.method, row.aesStrength);
     case EntryTable::ratioColumn:
@@ -181,14 +182,18 @@ void EntryTable::sortBy(int column, bool descendingOrder) {
     items.reserve(rows.size());
     for (int index = 0; index < static_cast<int>(rows.size()); ++index) {
         const EntryRow& entry = rows[index];
-        const std::uint64_t primary =
-            column == typeColumn ? typeRanks.at(entry.type.get()) : numberKey(entry, column);
+        const std::uint64_t primary = column == typeColumn ? typeRanks.at(entry.type.get())
+                                                           : numberKey(entry, column, foldersFirst);
         items.push_back({primary, byName[index], index});
     }
     std::sort(items.begin(), items.end(), itemPrecedes);
     // No two rows share a name rank, so the reverse is exactly the descending order.
     if (descendingOrder) {
         std::reverse(items.begin(), items.end());
+    }
+    if (foldersFirst) {
+        std::stable_partition(items.begin(), items.end(),
+                              [this](const SortItem& item) { return rows[item.row].folder; });
     }
     for (std::size_t position = 0; position < items.size(); ++position) {
         order[position] = items[position].row;
@@ -228,6 +233,23 @@ void EntryTable::keepFoldedNames(int firstAdded) {
     foldedNames.push_back(std::move(names));
 }
 
+std::wstring_view EntryTable::foldedName(int index) const {
+    // The batch of names the entry's lies in: the last that starts at or before it.
+    const auto after = std::upper_bound(
+        foldedNames.begin(), foldedNames.end(), index,
+        [](int wanted, const FoldedNames& names) { return wanted < names.firstRow; });
+    if (after == foldedNames.begin() || index < 0 || index >= entryCount()) {
+        return {};
+    }
+    const FoldedNames& names = *(after - 1);
+    const std::size_t place = static_cast<std::size_t>(index - names.firstRow);
+    const std::size_t start = names.starts[place];
+    const std::size_t end =
+        place + 1 < names.starts.size() ? names.starts[place + 1] : names.text.size();
+    // Less the name's terminator.
+    return std::wstring_view(names.text).substr(start, end - start - 1);
+}
+
 void EntryTable::testNames(const FoldedNames& names) {
     passing.resize(rows.size());
     const std::wstring_view text(names.text);
@@ -258,8 +280,9 @@ void EntryTable::refilter() {
 
 std::wstring foldName(const std::wstring& text) {
     constexpr DWORD folding = LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING;
-    const int length = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, folding, text.c_str(),
-                                     static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr, 0);
+    const int length =
+        LCMapStringEx(LOCALE_NAME_USER_DEFAULT, folding, text.c_str(),
+                      static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr, 0);
     std::wstring folded(length > 0 ? length : 0, L'\0');
     if (length > 0) {
         LCMapStringEx(LOCALE_NAME_USER_DEFAULT, folding, text.c_str(),
@@ -331,6 +354,9 @@ const std::vector<int>& EntryTable::nameRanks() {
 }
 
 bool EntryTable::precedes(int left, int right) const {
+    if (foldersFirst && rows[left].folder != rows[right].folder) {
+        return rows[left].folder;
+    }
     return descending ? precedesAscending(rows[right], rows[left])
                       : precedesAscending(rows[left], rows[right]);
 }
@@ -342,8 +368,8 @@ bool EntryTable::precedesAscending(const EntryRow& left, const EntryRow& right) 
             return byType < 0;
         }
     } else {
-        const std::uint64_t leftKey = numberKey(left, sortColumn);
-        const std::uint64_t rightKey = numberKey(right, sortColumn);
+        const std::uint64_t leftKey = numberKey(left, sortColumn, foldersFirst);
+        const std::uint64_t rightKey = numberKey(right, sortColumn, foldersFirst);
         if (leftKey != rightKey) {
             return leftKey < rightKey;
         }
@@ -374,7 +400,7 @@ void EntryTable::cellText(int position, int column, wchar_t* buffer, int capacit
     case packedColumn: {
         const std::uint64_t size =
             column == sizeColumn ? entry.uncompressedSize : entry.compressedSize;
-        const bool shown = !entry.folder && entry.sizesKnown;
+        const bool shown = (!entry.folder || foldersFirst) && entry.sizesKnown;
         copyText(shown ? numbers.format(size).c_str() : L"", buffer, capacity);
         break;
     }
@@ -407,8 +433,8 @@ int savedHundredths(const EntryRow& row) {
     if (row.compressedSize >= row.uncompressedSize) {
         return 0;
     }
-    const double saved = 1.0 - static_cast<double>(row.compressedSize) /
-                                   static_cast<double>(row.uncompressedSize);
+    const double saved =
+        1.0 - static_cast<double>(row.compressedSize) / static_cast<double>(row.uncompressedSize);
     return static_cast<int>(saved * 10000);
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string_view>
 #include <vector>
 
 namespace KAV {
@@ -38,6 +39,9 @@ public:
     // sizes by number, ties by name and then by place in the directory. Descending is the exact
     // reverse of ascending.
     void sortBy(int column, bool descending);
+    // A folder's rows: folder rows come before files whichever the order, and show the sizes of
+    // what lies under them. Set before rows are appended.
+    void setFoldersFirst(bool first) { foldersFirst = first; }
 
     // The rows shown: those whose names hold the filter's text, or all without a filter.
     int size() const { return static_cast<int>(visible().size()); }
@@ -54,6 +58,8 @@ public:
     // Every row, shown or not, in the order the scan gave them.
     int entryCount() const { return static_cast<int>(rows.size()); }
     const EntryRow& entry(int index) const { return rows[index]; }
+    // The entry's name as the filter compares it (see foldName).
+    std::wstring_view foldedName(int index) const;
     // The cell's text, cut to `capacity` units with its terminator; empty for a position outside
     // the table.
     void cellText(int position, int column, wchar_t* buffer, int capacity) const;
@@ -133,6 +139,7 @@ private:
     int focusedRow = -1;
     int sortColumn = nameColumn;
     bool descending = false;
+    bool foldersFirst = false;
     int fileCount = 0;
     int folderCount = 0;
     std::uint64_t totalSize = 0;

@@ -37,10 +37,17 @@ void KavZipFileParser::onScanEnd(ScanEnd how) {
         *factsTarget = getArchiveFacts();
     }
     // A stopped scan's rows are no longer looked at; they go with the scanner.
-    if (how != ScanEnd::stopped) {
-        batcher.flush();
+    if (how == ScanEnd::stopped) {
+        mailbox->end(serial, how);
+        return;
     }
-    mailbox->end(serial, how);
+    batcher.flush();
+    const std::shared_ptr<ScanFolders>& folders = batcher.getFolders();
+    EntryRow folderRow;
+    types.describeFolder(L"folder/", folderRow);
+    folders->folderType = folderRow.type;
+    folders->folderIcon = folderRow.iconIndex;
+    mailbox->end(serial, how, folders);
 }
 
 void KavZipFileParser::addRow(EntryRow& row, const ZipEntry& entry) {

@@ -23,6 +23,9 @@ struct ExtractionEntry {
     // The stored name's bytes, which record.nameBytes points at; shared by the entry's copies, so
     // that it stays where the record points however the entry is copied or moved.
     std::shared_ptr<const std::string> storedName;
+    // The name to write the entry under when it is not its own (a name below a folder); empty
+    // for its own. The viewer's choice of entries sets it; reading the records again keeps it.
+    std::wstring targetName;
     // Its local header or data shares bytes with another entry of the directory.
     bool overlapsAnother = false;
 };

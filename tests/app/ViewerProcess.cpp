@@ -13,8 +13,12 @@ constexpr DWORD exitTimeout = 10000;
 } // namespace
 
 ViewerProcess::ViewerProcess(const std::wstring& arguments, HANDLE output, Profile profile) {
-    if (profile == Profile::fresh) {
+    if (profile != Profile::kept) {
         RegDeleteTreeW(HKEY_CURRENT_USER, profileKey);
+    }
+    if (profile == Profile::freshWithoutPane) {
+        RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(profileKey) + L"\\Windows").c_str(),
+                        L"FolderPane", REG_SZ, L"0", 2 * sizeof(wchar_t));
     }
     std::wstring line = L"\"" + programFolder() + L"\\VedUzoDizuVurere.exe\"";
     if (!arguments.empty()) {

@@ -11,8 +11,9 @@ namespace ViewerProbe {
 // Where the program keeps its settings.
 constexpr const wchar_t* profileKey = L"Software\\Veltrana\\Application\\VedUzoDizuVurere";
 
-// Whether the program starts without settings (they are removed first) or with those kept.
-enum class Profile { fresh, kept };
+// Whether the program starts without settings (they are removed first), with those kept, or
+// without settings but the folder pane hidden, so that the list is as wide as the window.
+enum class Profile { fresh, kept, freshWithoutPane };
 
 class ViewerProcess {
 public:

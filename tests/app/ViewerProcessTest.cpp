@@ -335,8 +335,8 @@ TEST(ViewerProcess, TheSelectionAndFocusStayWithTheirEntriesAcrossASort) {
     ASSERT_TRUE(viewer.waitForListing());
     const HWND list = listOf(viewer);
     auto clickRow = [&](int row, const char* modifier) {
-        ASSERT_TRUE(ViewerProbe::clickAt(list, ViewerProbe::middle(ViewerProbe::cellRect(list, row, 0)),
-                                         1, modifier));
+        ASSERT_TRUE(ViewerProbe::clickAt(
+            list, ViewerProbe::middle(ViewerProbe::cellRect(list, row, 0)), 1, modifier));
         ASSERT_TRUE(ViewerProbe::answers(viewer.window));
     };
     clickRow(1, nullptr);
@@ -353,8 +353,9 @@ TEST(ViewerProcess, TheSelectionAndFocusStayWithTheirEntriesAcrossASort) {
         for (int row : ViewerProbe::selectedRows(list)) {
             names.push_back(ViewerProbe::cellText(list, row, 0));
         }
-        EXPECT_EQ(names, descending ? (std::vector<std::wstring>{L"docs/long.txt", L"caf\u00e9.txt"})
-                                    : (std::vector<std::wstring>{L"caf\u00e9.txt", L"docs/long.txt"}));
+        EXPECT_EQ(names, descending
+                             ? (std::vector<std::wstring>{L"docs/long.txt", L"caf\u00e9.txt"})
+                             : (std::vector<std::wstring>{L"caf\u00e9.txt", L"docs/long.txt"}));
         EXPECT_EQ(ViewerProbe::cellText(list, ViewerProbe::focusedRow(list), 0), L"docs/long.txt");
     }
     EXPECT_EQ(viewer.closeAndWait(), 1);
@@ -494,8 +495,9 @@ TEST(ViewerProcess, TheIncompleteArchivesSummaryIsShownWholeAndThePathShortenedF
         SetWindowPos(viewer.window, nullptr, 0, 0, width, 600, SWP_NOMOVE | SWP_NOZORDER);
         ASSERT_TRUE(ViewerProbe::answers(viewer.window));
         const std::wstring summary = ViewerProbe::statusPart(statusBar, summaryPart);
-        EXPECT_EQ(summary,
-                  L"2 files, 1 folder, 10 bytes; incomplete: the archive ends before its directory");
+        EXPECT_EQ(
+            summary,
+            L"2 files, 1 folder, 10 bytes; incomplete: the archive ends before its directory");
         const RECT part = ViewerProbe::statusPartRect(statusBar, summaryPart);
         EXPECT_LE(ViewerProbe::stringWidth(list, summary) + statusTextInset, part.right - part.left)
             << width;
@@ -552,7 +554,8 @@ std::wstring clipboardText() {
 std::vector<std::wstring> linesOf(const std::wstring& text) {
     std::vector<std::wstring> lines;
     std::size_t start = 0;
-    for (std::size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2) {
+    for (std::size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos;
+         start = end + 2) {
         lines.push_back(text.substr(start, end - start));
     }
     return lines;
@@ -582,12 +585,11 @@ TEST(ViewerProcess, CtrlAThenCtrlCPutsEveryRowOnTheClipboardUnderItsColumnTitles
 }
 
 TEST(ViewerProcess, TypingTheFirstLettersOfANameMovesTheFocusToIt) {
-    TemporaryArchive archive(L"kav-typing.zip", {ZipTesting::CentralRecord("alpha.txt"),
-                                                 ZipTesting::CentralRecord("Area/"),
-                                                 ZipTesting::CentralRecord("zeta.txt"),
-                                                 ZipTesting::CentralRecord("readme.txt"),
-                                                 ZipTesting::CentralRecord("Reader/"),
-                                                 ZipTesting::CentralRecord("real.bin")});
+    TemporaryArchive archive(
+        L"kav-typing.zip",
+        {ZipTesting::CentralRecord("alpha.txt"), ZipTesting::CentralRecord("Area/"),
+         ZipTesting::CentralRecord("zeta.txt"), ZipTesting::CentralRecord("readme.txt"),
+         ZipTesting::CentralRecord("Reader/"), ZipTesting::CentralRecord("real.bin")});
     ASSERT_TRUE(archive.written);
     Viewer viewer(L"\"" + archive.path() + L"\"");
     ASSERT_TRUE(viewer.waitForListing());
@@ -770,9 +772,8 @@ TEST(ViewerProcess, At144DotsPerInchTheMinimumSizeAndTheKeptColumnsThatStillFitS
 constexpr int cellTextInset = 6;
 constexpr int titleInset = 12;
 
-const wchar_t* const columnTitles[] = {L"Filename", L"Enc",    L"LastModified",
-                                      L"Type",     L"Size",   L"Packed",
-                                      L"Method",   L"Ratio",  L"CRC"};
+const wchar_t* const columnTitles[] = {L"Filename", L"Enc",    L"LastModified", L"Type", L"Size",
+                                       L"Packed",   L"Method", L"Ratio",        L"CRC"};
 
 // Every cell but the names shows its text whole, every title too, and the list does not scroll
 // sideways.
@@ -811,8 +812,8 @@ std::vector<ZipTesting::CentralRecord> sizedEntries(bool gigabytes) {
     using ZipTesting::CentralRecord;
     std::vector<CentralRecord> records{
         CentralRecord("documents/"),
-        CentralRecord("documents/reports/annual/2026/a-rather-long-report-name-for-the-year.txt",
-                      0, 1008000, 1000),
+        CentralRecord("documents/reports/annual/2026/a-rather-long-report-name-for-the-year.txt", 0,
+                      1008000, 1000),
         CentralRecord("images/large.bin", 0, 99000, 98000),
         CentralRecord("secret.txt", 1, 700, 650),
     };
@@ -836,11 +837,12 @@ TEST(ViewerProcess, ColumnsShowTheirTextsWholeAt96And144DotsPerInch) {
         const TemporaryArchive& archive;
         const wchar_t* largestSize;
     };
-    // The last start takes the profile the one before it kept at 96 dots per inch.
+    // The last start takes the profile the one before it kept at 96 dots per inch. The list is
+    // as wide as the window: the folder pane is hidden.
     const Start starts[] = {
-        {"fresh at 96", 96, Profile::fresh, large, L"6,000,000,000"},
-        {"fresh at 144", 144, Profile::fresh, small, L"99,000"},
-        {"kept at 96", 96, Profile::fresh, large, L"6,000,000,000"},
+        {"fresh at 96", 96, Profile::freshWithoutPane, large, L"6,000,000,000"},
+        {"fresh at 144", 144, Profile::freshWithoutPane, small, L"99,000"},
+        {"kept at 96", 96, Profile::freshWithoutPane, large, L"6,000,000,000"},
         {"kept at 96, then at 144", 144, Profile::kept, small, L"99,000"},
     };
     for (const Start& start : starts) {
@@ -923,11 +925,13 @@ TEST(ViewerProcess, EscClosesPropertiesAndVersionWhichOpenWithNothingSelected) {
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
-TEST(ViewerProcess, TabAndShiftTabMoveBetweenTheFilterBoxAndTheList) {
+// Tab and F6 go round the filter box, the folder pane and the list; Shift goes the other way.
+TEST(ViewerProcess, TabAndF6MoveBetweenTheFilterBoxThePaneAndTheList) {
     Viewer viewer(L"\"" + fixture(L"7z-deflate.zip") + L"\"");
     ASSERT_TRUE(viewer.waitForListing());
     const HWND list = listOf(viewer);
     const HWND filter = ViewerProbe::findChild(viewer.window, L"Edit");
+    const HWND tree = ViewerProbe::findChild(viewer.window, WC_TREEVIEWW);
     ASSERT_TRUE(inFront(viewer));
     ASSERT_TRUE(waitUntil([&] { return focusOf(viewer.window) == list; }));
     press(viewer, "Tab");
@@ -935,11 +939,24 @@ TEST(ViewerProcess, TabAndShiftTabMoveBetweenTheFilterBoxAndTheList) {
     type(viewer, "docs/");
     EXPECT_TRUE(waitUntil([&] { return ViewerProbe::rowCount(viewer.window) == 4; }));
     press(viewer, "Tab");
+    EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == tree; }));
+    press(viewer, "Tab");
     EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == list; }));
+    press(viewer, "shift+Tab");
+    EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == tree; }));
     press(viewer, "shift+Tab");
     EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == filter; }));
     press(viewer, "shift+Tab");
     EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == list; }));
+    press(viewer, "F6");
+    EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == filter; }));
+    press(viewer, "F6");
+    EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == tree; }));
+    press(viewer, "F6");
+    EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == list; }));
+    press(viewer, "shift+F6");
+    EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == tree; }));
+    press(viewer, "F6");
     press(viewer, "Down");
     EXPECT_TRUE(waitUntil([&] { return ViewerProbe::focusedRow(list) >= 0; }));
     EXPECT_EQ(viewer.closeAndWait(), 1);

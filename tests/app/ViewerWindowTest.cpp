@@ -1,5 +1,6 @@
 // The main window's own behaviour: drops, placement in the registry, resizing, the version popup
 // and sorting by a clicked column.
+#include "app/Resources.h"
 #include "entries/EntryTable.h"
 #include "tests/app/ViewerProbe.h"
 #include "tests/app/ViewerTestSupport.h"
@@ -124,20 +125,36 @@ INSTANTIATE_TEST_SUITE_P(
                       Placement{L"-5 -5 640 480", true},
                       Placement{L"2147483000 80 2000 480", false}));
 
+// The folder pane, the splitter's bar and the list side by side between them; without the pane,
+// the list alone.
 TEST_F(ViewerTest, KeepsTheFilterBoxOnTopTheStatusBarAlongTheBottomAndTheListBetween) {
-    for (const SIZE& size : {SIZE{700, 500}, SIZE{420, 300}, SIZE{1000, 760}}) {
-        SetWindowPos(viewer->getHwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
-        RECT client{};
-        GetClientRect(viewer->getHwnd(), &client);
-        const Rectangle bar = geometryOf(viewer->getArchiveStatusBar());
-        const Rectangle box = geometryOf(viewer->getFilterBox());
-        const Rectangle list = geometryOf(viewer->getListView());
-        EXPECT_EQ(bar.y + bar.height, client.bottom);
-        EXPECT_EQ(bar.width, client.right);
-        EXPECT_EQ(box.y, 0);
-        EXPECT_EQ(box.width, client.right);
-        EXPECT_GT(box.height, 0);
-        EXPECT_EQ(list, (Rectangle{0, box.height, client.right, bar.y - box.height}));
+    for (const bool pane : {true, false}) {
+        for (const SIZE& size : {SIZE{700, 500}, SIZE{420, 300}, SIZE{1000, 760}}) {
+            SetWindowPos(viewer->getHwnd(), nullptr, 0, 0, size.cx, size.cy,
+                         SWP_NOMOVE | SWP_NOZORDER);
+            RECT client{};
+            GetClientRect(viewer->getHwnd(), &client);
+            const Rectangle bar = geometryOf(viewer->getArchiveStatusBar());
+            const Rectangle box = geometryOf(viewer->getFilterBox());
+            const Rectangle list = geometryOf(viewer->getListView());
+            EXPECT_EQ(bar.y + bar.height, client.bottom);
+            EXPECT_EQ(bar.width, client.right);
+            EXPECT_EQ(box.y, 0);
+            EXPECT_EQ(box.width, client.right);
+            EXPECT_GT(box.height, 0);
+            const int height = bar.y - box.height;
+            if (!pane) {
+                EXPECT_EQ(list, (Rectangle{0, box.height, client.right, height}));
+                continue;
+            }
+            const Splitter& splitter = viewer->getSplitter();
+            const int left = splitter.getPosition() + splitter.getBarWidth();
+            EXPECT_EQ(geometryOf(viewer->getFolderPane()),
+                      (Rectangle{0, box.height, splitter.getPosition(), height}));
+            EXPECT_EQ(list, (Rectangle{left, box.height, client.right - left, height}));
+            EXPECT_GE(client.right - left, splitter.getMinimumWidth());
+        }
+        SendMessageW(viewer->getHwnd(), WM_COMMAND, IDM_VIEW_FOLDER_PANE, 0);
     }
 }
 
@@ -157,8 +174,8 @@ TEST_F(ViewerTest, TheFilterNarrowsTheRowsDuringAndAfterAScanIgnoringCase) {
     viewer->openFile(big.path().c_str());
     // Set while the rows come; it holds for those still to come.
     setFilter(*viewer, L"ENTRIES/0001");
-    ASSERT_TRUE(pumpUntil(
-        [&] { return statusText(*viewer, 1).find(L"files") != std::wstring::npos; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return statusText(*viewer, 1).find(L"files") != std::wstring::npos; }));
     EXPECT_EQ(statusText(*viewer, 1),
               std::to_wstring(expected) + L" of 20,000 shown; 20,000 files, 0 folders, 0 bytes");
     const std::vector<std::wstring> names = column(*viewer, EntryTable::nameColumn);
@@ -272,9 +289,9 @@ std::vector<int> iconGroupSizes(const wchar_t* name) {
 #pragma pack(pop)
     const HMODULE module = GetModuleHandleW(nullptr);
     const HRSRC found = FindResourceW(module, name, RT_GROUP_ICON);
-    const auto* group = found == nullptr ? nullptr
-                                         : static_cast<const WORD*>(
-                                               LockResource(LoadResource(module, found)));
+    const auto* group = found == nullptr
+                            ? nullptr
+                            : static_cast<const WORD*>(LockResource(LoadResource(module, found)));
     std::vector<int> sizes;
     if (group == nullptr) {
         return sizes;
@@ -367,7 +384,8 @@ TEST_F(ViewerTest, TheOpenDialogOffersZipArchivesBeforeAllFiles) {
     }
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0], L"ZIP archives");
-    for (const wchar_t* pattern : {L"*.zip;", L"*.jar;", L"*.apk;", L"*.docx;", L"*.epub;", L";*.exe"}) {
+    for (const wchar_t* pattern :
+         {L"*.zip;", L"*.jar;", L"*.apk;", L"*.docx;", L"*.epub;", L";*.exe"}) {
         EXPECT_NE(texts[1].find(pattern), std::wstring::npos) << pattern;
     }
     EXPECT_EQ(texts[2], L"All files (*.*)");
@@ -422,15 +440,14 @@ int columnRight(VedUzoDizuVurere& viewer, int columnIndex) {
     return cell.right;
 }
 
-
 TEST_F(ViewerTest, OnAFirstStartTheColumnsFitTheWindow) {
     for (const wchar_t* geometry : {L"100 100 852 600", L"100 100 500 400"}) {
         viewer.reset();
         clearProfile();
         writeGeometry(geometry);
         Args args;
-        viewer = std::make_unique<VedUzoDizuVurere>(&application(), VedUzoDizuVurere::programName,
-                                                    args);
+        viewer =
+            std::make_unique<VedUzoDizuVurere>(&application(), VedUzoDizuVurere::programName, args);
         viewer->openFile(fixture(L"python-3000.zip").c_str());
         waitForSummary(*viewer);
         RECT client{};
@@ -456,6 +473,8 @@ TEST_F(ViewerTest, ShortensThePathInTheMiddleToFitItsPart) {
 }
 
 TEST_F(ViewerTest, ADpiChangeTakesTheSuggestedRectangleAndScalesColumnsAndMinimumSize) {
+    // The list as wide as the window.
+    SendMessageW(viewer->getHwnd(), WM_COMMAND, IDM_VIEW_FOLDER_PANE, 0);
     const HWND list = viewer->getListView().getHwnd();
     // Widths that still fit the window once scaled.
     for (int column = 1; column < EntryTable::ratioColumn; ++column) {
@@ -496,6 +515,8 @@ TEST_F(ViewerTest, CannotBeMadeSmallerThanItsMinimumSize) {
 }
 
 TEST_F(ViewerTest, KeepsColumnsSortAndMaximisedStateBesideThePlacement) {
+    // The list as wide as the window, here and after the restart.
+    SendMessageW(viewer->getHwnd(), WM_COMMAND, IDM_VIEW_FOLDER_PANE, 0);
     viewer->openFile(fixture(L"7z-deflate.zip").c_str());
     waitForSummary(*viewer);
     SetWindowPos(viewer->getHwnd(), nullptr, 110, 90, 800, 500, SWP_NOZORDER);
