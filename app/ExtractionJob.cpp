@@ -1,6 +1,7 @@
 #include "app/ExtractionJob.h"
 
 #include "app/EntryChoice.h"
+#include "extract/WorkerBudget.h"
 #include "window/ThreadWait.h"
 
 #include <utility>
@@ -52,7 +53,7 @@ void ExtractionJob::run() {
         }
         return;
     }
-    Extraction extraction(*this, &cancelled);
+    Extraction extraction(*this, &cancelled, workerCount());
     summary = kind == Kind::test ? extraction.test(archivePath, entries)
                                  : extraction.extract(archivePath, entries, target);
     if (postsEnd) {

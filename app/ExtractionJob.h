@@ -1,6 +1,7 @@
-// One test or extraction of an archive's entries on a worker thread of its own. Progress is kept
-// for the window to read on its timer; a password or a file that is already there is asked of
-// the window with a sent message, which the worker waits on; the end is posted.
+// One test or extraction of an archive's entries on a thread of its own, which deals the files
+// out to a worker per core. Progress is kept for the window to read on its timer; a password or a
+// file that is already there is asked of the window with a sent message, which every worker
+// waits on; the end is posted.
 #pragma once
 
 #include "extract/Extraction.h"

@@ -5,6 +5,7 @@
 #include "zip/DosDateTime.h"
 
 #include <ctime>
+#include <mutex>
 
 namespace KAV {
 
@@ -55,7 +56,11 @@ bool localToUtc(const DosFields& fields, std::int64_t& seconds) {
     local.tm_min = static_cast<int>(fields.minute);
     local.tm_sec = static_cast<int>(fields.second);
     local.tm_isdst = -1;
+    // mktime reads the time zone into state of the C library's own, which workers share.
+    static std::mutex timeZone;
+    std::unique_lock<std::mutex> hold(timeZone);
     std::time_t time = std::mktime(&local);
+    hold.unlock();
     if (time == static_cast<std::time_t>(-1)) {
         return false;
     }

@@ -3,6 +3,12 @@
 #include "extract/EntryAttributes.h"
 #include "zip/ArchiveFile.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+#include <unordered_set>
+
 namespace KAV {
 
 namespace {
@@ -11,6 +17,13 @@ EntryReport report(EntryOutcome outcome, std::wstring reason) {
     EntryReport made;
     made.outcome = outcome;
     made.reason = std::move(reason);
+    return made;
+}
+
+// The report of an entry that has a path below the target, with the changes its name took.
+EntryReport placed(EntryReport made, const MappedName& mapped) {
+    made.path = mapped.relativePath();
+    made.notes.insert(made.notes.begin(), mapped.changes.begin(), mapped.changes.end());
     return made;
 }
 
@@ -32,32 +45,66 @@ EntryOutcome outcomeOf(DecodeStatus status) {
 constexpr unsigned firstNumber = 2;
 constexpr unsigned lastNumber = 9999;
 
+// How often the thread that reports looks at the cancel flag while it waits for a worker.
+constexpr std::chrono::milliseconds cancelLook(20);
+
 } // namespace
 
 // Passes each piece on (to a file, or nowhere when testing) and counts it for the progress.
 class Extraction::ProgressSink : public EntrySink {
 public:
-    ProgressSink(ExtractionClient& client, ExtractionProgress& progress)
-        : client(client), progress(progress) {}
+    explicit ProgressSink(Extraction& run) : run(run) {}
 
     void setTarget(EntrySink* sink) { target = sink; }
     bool write(const std::uint8_t* bytes, std::size_t length) override {
         if (target != nullptr && !target->write(bytes, length)) {
             return false;
         }
-        progress.bytesDone += length;
-        client.onProgress(progress);
+        run.addProgress(length, 0);
         return true;
     }
 
 private:
-    ExtractionClient& client;
-    ExtractionProgress& progress;
+    Extraction& run;
     EntrySink* target = nullptr;
 };
 
-Extraction::Extraction(ExtractionClient& client, const std::atomic<bool>* cancel)
-    : client(client), cancel(cancel) {}
+// What one thread decodes with: its own handle of the archive, its decoder and its sink.
+struct Extraction::Worker {
+    Worker(Extraction& run, const std::atomic<bool>* stopFlag)
+        : decoder(archive), sink(run), stopFlag(stopFlag) {}
+
+    ArchiveFile archive;
+    EntryDecoder decoder;
+    ProgressSink sink;
+    // What the decoder looks at before each piece.
+    const std::atomic<bool>* stopFlag;
+    // A failure of the entry last done that stops the run.
+    std::wstring stop;
+};
+
+struct Extraction::Step {
+    // The entry's report is known without decoding it.
+    bool decided = false;
+    // A folder while testing: counted as done, not reported.
+    bool silent = false;
+    EntryReport report;
+    MappedName mapped;
+};
+
+// An entry's outcome, as a worker leaves it for the thread that reports.
+struct Extraction::Slot {
+    bool ready = false;
+    // Left undone, the run having stopped first.
+    bool left = false;
+    EntryReport report;
+    std::wstring stop;
+};
+
+Extraction::Extraction(ExtractionClient& client, const std::atomic<bool>* cancel, unsigned workers)
+    : client(client), cancel(cancel), workers(workers < 1 ? 1 : workers) {}
+
+Extraction::~Extraction() = default;
 
 ExtractionSummary Extraction::test(const std::wstring& archivePath,
                                    const std::vector<ExtractionEntry>& entries) {
@@ -82,15 +129,16 @@ ExtractionSummary Extraction::run(const std::wstring& archivePath,
                                   const std::vector<ExtractionEntry>& entries,
                                   TargetFolder* folder) {
     ExtractionSummary summary;
-    ArchiveFile archive;
-    if (archive.open(archivePath.c_str()) != ArchiveFile::OpenResult::opened) {
+    Worker first(*this, cancel);
+    if (first.archive.open(archivePath.c_str()) != ArchiveFile::OpenResult::opened) {
         summary.stopReason = L"cannot open the archive";
         return summary;
     }
     target = folder;
     // Paths given in an earlier run are no collisions in this one; the password is kept.
     names = folder != nullptr ? SafeNameMapper(folder->systemPath({}, 0)) : SafeNameMapper();
-    stopReason.clear();
+    halt = false;
+    cancelAnswered = false;
     progress = ExtractionProgress{};
     progress.entryCount = entries.size();
     for (const auto& entry : entries) {
@@ -99,32 +147,11 @@ ExtractionSummary Extraction::run(const std::wstring& archivePath,
         }
     }
     // The totals show from the start, also while the first question is put.
-    client.onProgress(progress);
-    EntryDecoder decoder(archive);
-    ProgressSink sink(client, progress);
-    for (const auto& entry : entries) {
-        if (cancelled()) {
-            summary.cancelled = true;
-            break;
-        }
-        // A folder is only made; testing has nothing to check in it.
-        if (entry.record.folder && target == nullptr) {
-            ++progress.entriesDone;
-            continue;
-        }
-        EntryReport done = extractEntry(entry, decoder, sink);
-        ++progress.entriesDone;
-        count(done, summary);
-        client.onEntryDone(entry, done);
-        client.onProgress(progress);
-        if (done.outcome == EntryOutcome::cancelled) {
-            summary.cancelled = true;
-            break;
-        }
-        if (!stopReason.empty()) {
-            summary.stopReason = stopReason;
-            break;
-        }
+    addProgress(0, 0);
+    if (workers == 1) {
+        runInOrder(entries, first, summary);
+    } else {
+        runOnWorkers(archivePath, entries, summary);
     }
     // Last, since each file written into a folder moves the folder's time.
     for (const auto& [parts, seconds] : folderTimes) {
@@ -133,6 +160,158 @@ ExtractionSummary Extraction::run(const std::wstring& archivePath,
     folderTimes.clear();
     target = nullptr;
     return summary;
+}
+
+void Extraction::runInOrder(const std::vector<ExtractionEntry>& entries, Worker& worker,
+                            ExtractionSummary& summary) {
+    for (const auto& entry : entries) {
+        if (cancelled()) {
+            summary.cancelled = true;
+            break;
+        }
+        worker.stop.clear();
+        Step step = prepare(entry, false, worker.stop);
+        EntryReport done = step.decided ? step.report : extractEntry(entry, step, worker);
+        addProgress(0, 1);
+        if (step.silent) {
+            continue;
+        }
+        emit(entry, done, summary);
+        if (done.outcome == EntryOutcome::cancelled) {
+            summary.cancelled = true;
+            break;
+        }
+        if (!worker.stop.empty()) {
+            summary.stopReason = worker.stop;
+            break;
+        }
+    }
+}
+
+// Names and folders first, in directory order on this thread; then the files, largest first, on
+// the workers, each taking the next one left; their reports are passed on here in directory order
+// as they come.
+void Extraction::runOnWorkers(const std::wstring& archivePath,
+                              const std::vector<ExtractionEntry>& entries,
+                              ExtractionSummary& summary) {
+    std::vector<Step> steps(entries.size());
+    std::vector<Slot> slots(entries.size());
+    std::vector<std::size_t> order;
+    std::size_t planned = entries.size();
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (cancelled()) {
+            summary.cancelled = true;
+            planned = index;
+            break;
+        }
+        std::wstring stop;
+        steps[index] = prepare(entries[index], true, stop);
+        if (!steps[index].decided) {
+            order.push_back(index);
+            continue;
+        }
+        slots[index].ready = true;
+        slots[index].report = steps[index].report;
+        slots[index].stop = stop;
+        addProgress(0, 1);
+        if (!stop.empty()) {
+            planned = index + 1;
+            break;
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t left, std::size_t right) {
+        return entries[left].record.uncompressedSize > entries[right].record.uncompressedSize;
+    });
+
+    std::vector<std::unique_ptr<Worker>> pool;
+    for (std::size_t made = 0; made < std::min<std::size_t>(workers, order.size()); ++made) {
+        pool.push_back(std::make_unique<Worker>(*this, &halt));
+        if (pool.back()->archive.open(archivePath.c_str()) != ArchiveFile::OpenResult::opened) {
+            summary.stopReason = L"cannot open the archive";
+            return;
+        }
+    }
+    std::mutex slotLock;
+    std::condition_variable slotDone;
+    std::atomic<std::size_t> nextTask{0};
+    auto work = [&](Worker& worker) {
+        for (std::size_t task; (task = nextTask++) < order.size();) {
+            const std::size_t index = order[task];
+            Slot slot;
+            slot.left = halt.load();
+            if (!slot.left) {
+                worker.stop.clear();
+                slot.report = extractEntry(entries[index], steps[index], worker);
+                slot.stop = worker.stop;
+                if (!slot.stop.empty() || slot.report.outcome == EntryOutcome::cancelled) {
+                    halt = true;
+                }
+                addProgress(0, 1);
+            }
+            // The name is no longer needed; a run of many entries keeps only their reports.
+            steps[index] = Step{};
+            std::lock_guard<std::mutex> hold(slotLock);
+            slots[index] = std::move(slot);
+            slots[index].ready = true;
+            slotDone.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (auto& worker : pool) {
+        threads.emplace_back(work, std::ref(*worker));
+    }
+    bool cancelReported = false;
+    for (std::size_t index = 0; index < planned; ++index) {
+        Slot slot;
+        {
+            std::unique_lock<std::mutex> hold(slotLock);
+            while (!slots[index].ready) {
+                slotDone.wait_for(hold, cancelLook);
+                if (cancelled()) {
+                    halt = true;
+                }
+            }
+            slot = std::move(slots[index]);
+        }
+        if (steps[index].silent || slot.left) {
+            continue;
+        }
+        // Entries stopped by another one's failure leave nothing, and are not reported; a cancel
+        // is reported once, at the first entry it stopped.
+        if (slot.report.outcome == EntryOutcome::cancelled) {
+            if (cancelReported || !(cancelled() || cancelAnswered)) {
+                continue;
+            }
+            cancelReported = true;
+        }
+        emit(entries[index], slot.report, summary);
+        if (summary.stopReason.empty()) {
+            summary.stopReason = slot.stop;
+        }
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    if (cancelled() || cancelAnswered) {
+        summary.cancelled = true;
+    }
+}
+
+void Extraction::addProgress(std::uint64_t bytes, std::uint64_t entries) {
+    std::lock_guard<std::mutex> hold(clientLock);
+    if (cancelled()) {
+        halt = true;
+    }
+    progress.bytesDone += bytes;
+    progress.entriesDone += entries;
+    client.onProgress(progress);
+}
+
+void Extraction::emit(const ExtractionEntry& entry, const EntryReport& done,
+                      ExtractionSummary& summary) {
+    count(done, summary);
+    std::lock_guard<std::mutex> hold(clientLock);
+    client.onEntryDone(entry, done);
 }
 
 void Extraction::count(const EntryReport& done, ExtractionSummary& summary) {
@@ -154,67 +333,108 @@ void Extraction::count(const EntryReport& done, ExtractionSummary& summary) {
     }
 }
 
-EntryReport Extraction::extractEntry(const ExtractionEntry& entry, EntryDecoder& decoder,
-                                     ProgressSink& sink) {
+Extraction::Step Extraction::prepare(const ExtractionEntry& entry, bool makeParents,
+                                     std::wstring& stop) {
+    Step step;
+    step.decided = true;
+    // A folder is only made; testing has nothing to check in it.
+    if (entry.record.folder && target == nullptr) {
+        step.silent = true;
+        return step;
+    }
     if (entry.overlapsAnother) {
-        return report(EntryOutcome::failed, L"overlaps another entry (possible zip bomb)");
+        step.report = report(EntryOutcome::failed, L"overlaps another entry (possible zip bomb)");
+        return step;
     }
     if (target == nullptr) {
-        sink.setTarget(nullptr);
-        DecodeResult result = decode(decoder, entry, sink);
-        return report(outcomeOf(result.status), result.reason);
+        step.decided = false;
+        return step;
     }
     MappedName mapped = names.map(entry.name, entry.record.folder);
     if (mapped.parts.empty()) {
-        return report(EntryOutcome::notTested, L"nothing of the name is left once made safe");
+        step.report =
+            report(EntryOutcome::notTested, L"nothing of the name is left once made safe");
+        return step;
     }
     if (!mapped.refusal.empty()) {
-        EntryReport refused = report(EntryOutcome::failed, mapped.refusal);
-        refused.path = mapped.relativePath();
-        return refused;
+        step.report = report(EntryOutcome::failed, mapped.refusal);
+        step.report.path = mapped.relativePath();
+        return step;
     }
     // Two entries of the archive on one path: the first keeps it, whatever the client says of
     // files that were there before the run.
     if (mapped.collision != MappedName::Collision::none) {
-        EntryReport taken =
+        step.report =
             report(EntryOutcome::notTested,
                    mapped.collision == MappedName::Collision::conflict
                        ? L"an earlier entry took this path as a file or folder"
                        : L"an earlier entry has the same name, by letter case or once made safe");
-        taken.path = mapped.relativePath();
-        return taken;
+        step.report.path = mapped.relativePath();
+        return step;
     }
-    EntryReport written;
     if (entry.record.folder) {
         TargetFolder::Result made = target->makeFolders(mapped.parts, mapped.parts.size());
-        written = made.status == TargetFolder::Status::done
-                      ? report(EntryOutcome::done, L"")
-                      : report(EntryOutcome::failed, made.reason);
+        step.report = placed(made.status == TargetFolder::Status::done
+                                 ? report(EntryOutcome::done, L"")
+                                 : report(EntryOutcome::failed, made.reason),
+                             mapped);
         if (made.status == TargetFolder::Status::failed) {
-            stopReason = made.reason;
+            stop = made.reason;
         }
         std::int64_t seconds = 0;
         if (made.status == TargetFolder::Status::done && entryModifiedTime(entry.record, seconds)) {
             folderTimes.emplace_back(mapped.parts, seconds);
         }
-    } else {
-        written = writeFile(entry, mapped, decoder, sink);
+        return step;
     }
-    written.path = mapped.relativePath();
-    written.notes.insert(written.notes.begin(), mapped.changes.begin(), mapped.changes.end());
-    return written;
+    std::wstring unsupported = EntryDecoder::unsupportedReason(entry.record);
+    if (!unsupported.empty()) {
+        step.report = placed(report(EntryOutcome::notTested, unsupported), mapped);
+        return step;
+    }
+    // The workers find the file's folders there and never race to make them.
+    if (makeParents && mapped.parts.size() > 1) {
+        TargetFolder::Result made = target->makeFolders(mapped.parts, mapped.parts.size() - 1);
+        if (made.status != TargetFolder::Status::done) {
+            step.report = placed(report(EntryOutcome::failed, made.reason), mapped);
+            if (made.status == TargetFolder::Status::failed) {
+                stop = made.reason;
+            }
+            return step;
+        }
+    }
+    step.decided = false;
+    step.mapped = std::move(mapped);
+    return step;
+}
+
+EntryReport Extraction::extractEntry(const ExtractionEntry& entry, Step& step, Worker& worker) {
+    if (target == nullptr) {
+        worker.sink.setTarget(nullptr);
+        DecodeResult result = decode(worker, entry, worker.sink);
+        return report(outcomeOf(result.status), result.reason);
+    }
+    EntryReport written = writeFile(entry, step.mapped, worker);
+    return placed(std::move(written), step.mapped);
+}
+
+ExtractionClient::ExistingFile Extraction::askExistingFile(const ExtractionEntry& entry,
+                                                           const std::wstring& path) {
+    std::lock_guard<std::mutex> hold(clientLock);
+    ExtractionClient::ExistingFile answer = client.existingFile(entry, path);
+    if (answer == ExtractionClient::ExistingFile::cancel) {
+        cancelAnswered = true;
+        halt = true;
+    }
+    return answer;
 }
 
 EntryReport Extraction::writeFile(const ExtractionEntry& entry, MappedName& mapped,
-                                  EntryDecoder& decoder, ProgressSink& sink) {
-    std::wstring unsupported = EntryDecoder::unsupportedReason(entry.record);
-    if (!unsupported.empty()) {
-        return report(EntryOutcome::notTested, unsupported);
-    }
+                                  Worker& worker) {
     OutputFile file;
     TargetFolder::Result created = target->createFile(mapped.parts, false, file);
     if (created.status == TargetFolder::Status::exists) {
-        switch (client.existingFile(entry, target->systemPath(mapped.parts, mapped.parts.size()))) {
+        switch (askExistingFile(entry, target->systemPath(mapped.parts, mapped.parts.size()))) {
         case ExtractionClient::ExistingFile::replace:
             created = target->createFile(mapped.parts, true, file);
             break;
@@ -229,15 +449,15 @@ EntryReport Extraction::writeFile(const ExtractionEntry& entry, MappedName& mapp
     }
     if (created.status != TargetFolder::Status::done) {
         if (created.status == TargetFolder::Status::failed) {
-            stopReason = created.reason;
+            worker.stop = created.reason;
         }
         return report(EntryOutcome::failed, created.reason);
     }
-    sink.setTarget(&file);
-    DecodeResult result = decode(decoder, entry, sink);
-    sink.setTarget(nullptr);
+    worker.sink.setTarget(&file);
+    DecodeResult result = decode(worker, entry, worker.sink);
+    worker.sink.setTarget(nullptr);
     if (result.status == DecodeStatus::sinkFailed) {
-        stopReason = L"cannot write " + mapped.relativePath() + L": " + file.error();
+        worker.stop = L"cannot write " + mapped.relativePath() + L": " + file.error();
         return report(EntryOutcome::failed, file.error());
     }
     if (!result.ok()) {
@@ -248,7 +468,7 @@ EntryReport Extraction::writeFile(const ExtractionEntry& entry, MappedName& mapp
     bool hasTime = entryModifiedTime(entry.record, seconds);
     if (!file.commit(hasTime, seconds, entryIsReadOnly(entry.record))) {
         if (file.failureStopsRun()) {
-            stopReason = L"cannot write " + mapped.relativePath() + L": " + file.error();
+            worker.stop = L"cannot write " + mapped.relativePath() + L": " + file.error();
         }
         return report(EntryOutcome::failed, file.error());
     }
@@ -276,32 +496,40 @@ TargetFolder::Result Extraction::createNumbered(std::vector<std::wstring>& parts
 }
 
 // Decodes an encrypted entry with the password known, asking the client for one when there is
-// none yet or the last was wrong; the check byte fails before any byte reaches the sink.
-DecodeResult Extraction::decode(EntryDecoder& decoder, const ExtractionEntry& entry,
-                                EntrySink& sink) {
+// none yet or the last was wrong; the check byte fails before any byte reaches the sink. A worker
+// whose password was wrong tries one that another worker got meanwhile before asking again.
+DecodeResult Extraction::decode(Worker& worker, const ExtractionEntry& entry, EntrySink& sink) {
     if (!entry.record.encrypted() || !EntryDecoder::unsupportedReason(entry.record).empty()) {
-        return decoder.decode(entry.record, sink, nullptr, cancel);
+        return worker.decoder.decode(entry.record, sink, nullptr, worker.stopFlag);
     }
     bool previousWasWrong = false;
+    unsigned triedNumber = 0;
     for (;;) {
-        if (passwordsRefused) {
-            return DecodeResult{DecodeStatus::passwordNeeded, L"skipped, no password given"};
-        }
-        if (!havePassword || previousWasWrong) {
-            switch (client.password(password, previousWasWrong)) {
-            case ExtractionClient::PasswordAnswer::given:
-                havePassword = true;
-                break;
-            case ExtractionClient::PasswordAnswer::cancel:
-                passwordsRefused = true;
+        std::string tried;
+        {
+            std::lock_guard<std::mutex> hold(clientLock);
+            if (passwordsRefused) {
                 return DecodeResult{DecodeStatus::passwordNeeded, L"skipped, no password given"};
-            case ExtractionClient::PasswordAnswer::none:
-                return previousWasWrong
-                           ? DecodeResult{DecodeStatus::wrongPassword, L"wrong password"}
-                           : DecodeResult{DecodeStatus::passwordNeeded, L"no password given"};
             }
+            if (passwordNumber == 0 || (previousWasWrong && triedNumber == passwordNumber)) {
+                switch (client.password(password, previousWasWrong)) {
+                case ExtractionClient::PasswordAnswer::given:
+                    ++passwordNumber;
+                    break;
+                case ExtractionClient::PasswordAnswer::cancel:
+                    passwordsRefused = true;
+                    return DecodeResult{DecodeStatus::passwordNeeded,
+                                        L"skipped, no password given"};
+                case ExtractionClient::PasswordAnswer::none:
+                    return previousWasWrong
+                               ? DecodeResult{DecodeStatus::wrongPassword, L"wrong password"}
+                               : DecodeResult{DecodeStatus::passwordNeeded, L"no password given"};
+                }
+            }
+            tried = password;
+            triedNumber = passwordNumber;
         }
-        DecodeResult result = decoder.decode(entry.record, sink, &password, cancel);
+        DecodeResult result = worker.decoder.decode(entry.record, sink, &tried, worker.stopFlag);
         if (result.status != DecodeStatus::wrongPassword) {
             return result;
         }

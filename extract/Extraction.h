@@ -1,6 +1,9 @@
-// Tests or extracts a list of entries, one after the other on the calling thread (the viewer's
-// worker thread, or zipscan's main one). Names are made safe, existing files and passwords are
-// put to the client, and a cancel flag set from another thread stops the run between pieces.
+// Tests or extracts a list of entries, on the calling thread (the viewer's worker thread, or
+// zipscan's main one) or on a pool of workers, each with its own reader and decoder. Names are
+// made safe and folders made first, in directory order; files are then dealt out to the workers
+// largest first. Existing files and passwords are put to the client one question at a time, which
+// holds every worker until it is answered; the entries' reports reach the client in directory
+// order. A cancel flag set from another thread stops the run between pieces.
 #pragma once
 
 #include "extract/EntryDecoder.h"
@@ -12,6 +15,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,7 +37,10 @@ struct ExtractionSummary {
 
 class Extraction {
 public:
-    explicit Extraction(ExtractionClient& client, const std::atomic<bool>* cancel = nullptr);
+    // `workers` decode at once; one runs every entry on the calling thread, in directory order.
+    explicit Extraction(ExtractionClient& client, const std::atomic<bool>* cancel = nullptr,
+                        unsigned workers = 1);
+    ~Extraction();
 
     // Decodes each file and checks it, writing nothing.
     ExtractionSummary test(const std::wstring& archivePath,
@@ -44,32 +52,52 @@ public:
 
 private:
     class ProgressSink;
+    struct Worker;
+    struct Step;
+    struct Slot;
 
     ExtractionSummary run(const std::wstring& archivePath,
                           const std::vector<ExtractionEntry>& entries, TargetFolder* target);
-    EntryReport extractEntry(const ExtractionEntry& entry, EntryDecoder& decoder,
-                             ProgressSink& sink);
+    void runInOrder(const std::vector<ExtractionEntry>& entries, Worker& worker,
+                    ExtractionSummary& summary);
+    void runOnWorkers(const std::wstring& archivePath, const std::vector<ExtractionEntry>& entries,
+                      ExtractionSummary& summary);
+    // What can be told of an entry before its data is read: a report (a folder made, a name
+    // refused, a method not supported), or the name its file is to be written under.
+    Step prepare(const ExtractionEntry& entry, bool makeParents, std::wstring& stop);
+    EntryReport extractEntry(const ExtractionEntry& entry, Step& step, Worker& worker);
     // Numbers the file's name when the entry is to be kept beside a file there.
-    EntryReport writeFile(const ExtractionEntry& entry, MappedName& mapped, EntryDecoder& decoder,
-                          ProgressSink& sink);
+    EntryReport writeFile(const ExtractionEntry& entry, MappedName& mapped, Worker& worker);
     // Creates the file the parts name under the first numbered name not taken, which the last
     // part then holds.
     TargetFolder::Result createNumbered(std::vector<std::wstring>& parts, OutputFile& file);
-    DecodeResult decode(EntryDecoder& decoder, const ExtractionEntry& entry, EntrySink& sink);
+    DecodeResult decode(Worker& worker, const ExtractionEntry& entry, EntrySink& sink);
+    ExtractionClient::ExistingFile askExistingFile(const ExtractionEntry& entry,
+                                                   const std::wstring& path);
+    void addProgress(std::uint64_t bytes, std::uint64_t entries);
+    void emit(const ExtractionEntry& entry, const EntryReport& report, ExtractionSummary& summary);
     void count(const EntryReport& report, ExtractionSummary& summary);
     bool cancelled() const { return cancel != nullptr && cancel->load(); }
 
     ExtractionClient& client;
     const std::atomic<bool>* cancel;
+    unsigned workers;
+    // Held for every call to the client, so that a question holds the workers' progress and
+    // reports until it is answered; it also guards the progress and the password.
+    std::mutex clientLock;
+    // Set on a cancel or a failure that stops the run: the workers leave their entries.
+    std::atomic<bool> halt{false};
+    // Set when the client answers a question with Cancel.
+    std::atomic<bool> cancelAnswered{false};
     SafeNameMapper names;
     TargetFolder* target = nullptr;
     ExtractionProgress progress;
     std::string password;
-    bool havePassword = false;
+    // Counts the passwords given, so that a worker whose password was wrong tries a newer one
+    // before asking again.
+    unsigned passwordNumber = 0;
     // Set once the client cancels the password question: encrypted entries are skipped.
     bool passwordsRefused = false;
-    // A system failure that stops the run.
-    std::wstring stopReason;
     // Folders the archive lists, with their times: set once the run has written into them.
     std::vector<std::pair<std::vector<std::wstring>, std::int64_t>> folderTimes;
 };

@@ -7,6 +7,7 @@
 #include "extract/OutputFile.h"
 #include "foundation/Platform.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -77,8 +78,8 @@ private:
     std::uint64_t archiveDevice = 0;
     std::uint64_t archiveInode = 0;
 #endif
-    // Numbers the temporary names files are written under.
-    unsigned temporaryCount = 0;
+    // Numbers the temporary names files are written under, by every worker.
+    std::atomic<unsigned> temporaryCount{0};
 };
 
 } // namespace KAV

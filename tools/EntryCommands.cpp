@@ -2,6 +2,7 @@
 
 #include "extract/CollectingParser.h"
 #include "extract/Extraction.h"
+#include "extract/WorkerBudget.h"
 #include "foundation/StandardOutput.h"
 #include "tools/ConsolePassword.h"
 #include "zip/ListingLine.h"
@@ -26,6 +27,8 @@ struct Command {
     bool extract = false;
     bool overwrite = false;
     std::wstring passwordFile;
+    // Workers asked for with -j; 0 for one per core.
+    unsigned workers = 0;
     std::wstring archive;
     std::wstring target;
     std::vector<std::wstring> names;
@@ -100,6 +103,15 @@ private:
     int wrongTries = 0;
 };
 
+// A number of workers from 1 up; more than maximumWorkers run as many as that.
+bool parseWorkers(const std::wstring& text, unsigned& workers) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of(L"0123456789") != text.npos) {
+        return false;
+    }
+    workers = static_cast<unsigned>(std::stoul(text));
+    return workers >= 1;
+}
+
 bool parse(const std::vector<std::wstring>& arguments, Command& command) {
     command.extract = arguments[0] == L"-x";
     std::size_t index = 1;
@@ -113,6 +125,10 @@ bool parse(const std::vector<std::wstring>& arguments, Command& command) {
             command.overwrite = true;
         } else if (arguments[index] == L"--password-file" && index + 1 < arguments.size()) {
             command.passwordFile = arguments[++index];
+        } else if (arguments[index] == L"-j" && index + 1 < arguments.size()) {
+            if (!parseWorkers(arguments[++index], command.workers)) {
+                return false;
+            }
         } else {
             return false;
         }
@@ -187,8 +203,9 @@ void reportError(const std::wstring& path, const std::wstring& reason) {
 
 int printUsage() {
     std::fputs("usage: zipscan ARCHIVE\n"
-               "       zipscan -t [--password-file FILE] ARCHIVE\n"
-               "       zipscan -x [-o] [--password-file FILE] ARCHIVE DIR [NAME...]\n",
+               "       zipscan -t [-j N] [--password-file FILE] ARCHIVE\n"
+               "       zipscan -x [-o] [-j N] [--password-file FILE] ARCHIVE DIR [NAME...]\n"
+               "  -j N: decode on N workers (1 to 8; more run as 8); one per core by default\n",
                stderr);
     return exitUsage;
 }
@@ -213,7 +230,7 @@ int runEntryCommand(const std::vector<std::wstring>& arguments) {
     directory.reset();
 
     ConsoleClient client(command);
-    KAV::Extraction extraction(client);
+    KAV::Extraction extraction(client, nullptr, KAV::workerCount(command.workers));
     KAV::ExtractionSummary summary =
         command.extract ? extraction.extract(command.archive, entries, command.target)
                         : extraction.test(command.archive, entries);

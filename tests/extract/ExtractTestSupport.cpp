@@ -82,6 +82,7 @@ void RecordingClient::onProgress(const KAV::ExtractionProgress& progress) {
 void RecordingClient::onEntryDone(const KAV::ExtractionEntry& entry,
                                   const KAV::EntryReport& report) {
     reports[entry.name] = report;
+    reportOrder.push_back(entry.name);
 }
 
 std::string readFile(const std::filesystem::path& path) {

@@ -57,6 +57,8 @@ public:
     std::vector<KAV::ExtractionProgress> progressWhenAsked;
     std::function<void(const KAV::ExtractionProgress&)> progressSeen;
     std::map<std::wstring, KAV::EntryReport> reports;
+    // The entries reported, in the order of their reports.
+    std::vector<std::wstring> reportOrder;
     KAV::ExtractionProgress lastProgress;
 };
 

@@ -1,0 +1,322 @@
+// Extraction on several workers against the same run on one: the same tree, bytes, times,
+// reports in directory order and summary over every fixture; and a cancel, a question and a
+// failed write in the middle of a run on several workers.
+#include "extract/CollectingParser.h"
+#include "extract/Extraction.h"
+#include "foundation/StringConverter.h"
+#include "tests/extract/ExtractTestSupport.h"
+#include "tests/zip/TemporaryPath.h"
+#include "tests/zip/ZipArchiveBuilder.h"
+#include "zip/ZipRecords.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+#include <zlib.h>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+using namespace ExtractTesting;
+using KAV::EntryOutcome;
+using KAV::Extraction;
+using KAV::ExtractionEntry;
+using KAV::ExtractionSummary;
+namespace fs = std::filesystem;
+
+constexpr unsigned severalWorkers = 4;
+// Fixtures that unpack to more than this (sparse entries of gigabytes) are left to zipscan's
+// extraction test, which tests them on several workers.
+constexpr std::uint64_t largestExtracted = 64 << 20;
+
+std::string summaryText(const ExtractionSummary& summary) {
+    return std::to_string(summary.done) + " done, " + std::to_string(summary.failed) + " failed, " +
+           std::to_string(summary.notTested) + " not tested, " + std::to_string(summary.skipped) +
+           " skipped" + (summary.cancelled ? ", cancelled" : "") +
+           (summary.stopReason.empty() ? "" : ", stopped: " + KAV::toUtf8(summary.stopReason));
+}
+
+// Each report as one line, in the order the client got them.
+std::vector<std::string> reportLines(const RecordingClient& client) {
+    std::vector<std::string> lines;
+    for (const auto& name : client.reportOrder) {
+        const KAV::EntryReport& report = client.reports.at(name);
+        std::wstring line = name + L": " + std::to_wstring(static_cast<int>(report.outcome)) +
+                            L" " + report.reason + L" -> " + report.path;
+        for (const auto& note : report.notes) {
+            line += L"; " + note;
+        }
+        lines.push_back(KAV::toUtf8(line));
+    }
+    return lines;
+}
+
+// Every file and folder below `root` with its bytes (files) and its last-write time; a time
+// since `runStart` is the writing's own (an entry or a folder with no time), shown as "now".
+std::vector<std::string> treeWithTimes(const fs::path& root, fs::file_time_type runStart) {
+    std::vector<std::string> tree;
+    for (const auto& path : treeBelow(root)) {
+        fs::path item = root / fs::u8path(path);
+        std::error_code error;
+        fs::file_time_type time = fs::last_write_time(item, error);
+        std::string line =
+            path + " @" +
+            (time >= runStart ? "now" : std::to_string(time.time_since_epoch().count()));
+        if (fs::is_regular_file(fs::symlink_status(item, error))) {
+            line += " = " + readFile(item);
+        }
+        tree.push_back(line);
+    }
+    return tree;
+}
+
+std::vector<std::wstring> everyFixture() {
+    std::vector<std::wstring> paths;
+    for (const char* folder : {KAV_EXTRACT_FIXTURES, KAV_ARCHIVE_FIXTURES}) {
+        for (const auto& item : fs::directory_iterator(fs::u8path(folder))) {
+#ifdef _WIN32
+            // Wine lists no tree as deep as these; their runs on several workers are checked
+            // natively and by zipscan's extraction test.
+            const std::string name = item.path().filename().u8string();
+            if (name == "deep-name.zip" || name == "deep-path.zip") {
+                continue;
+            }
+#endif
+            if (item.is_regular_file()) {
+                paths.push_back(item.path().wstring());
+            }
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// A run of one kind on a number of workers, with what the client saw.
+struct Outcome {
+    ExtractionSummary summary;
+    std::vector<std::string> reports;
+    std::vector<std::string> tree;
+};
+
+class ExtractionWorkersTest : public testing::Test {
+protected:
+    void SetUp() override { scratch.makeFolder(); }
+
+    Outcome run(const std::wstring& archive, const std::vector<ExtractionEntry>& entries,
+                unsigned workers, bool extract, const std::string& folder) {
+        RecordingClient client;
+        client.passwords = {fixturePassword};
+        Extraction extraction(client, nullptr, workers);
+        fs::path target = scratch.path() / folder;
+        Outcome outcome;
+        const fs::file_time_type runStart =
+            fs::file_time_type::clock::now() - std::chrono::seconds(2);
+        outcome.summary = extract ? extraction.extract(archive, entries, target.wstring())
+                                  : extraction.test(archive, entries);
+        outcome.reports = reportLines(client);
+        if (extract) {
+            outcome.tree = treeWithTimes(target, runStart);
+        }
+        return outcome;
+    }
+
+    ZipTesting::TemporaryPath scratch;
+};
+
+TEST_F(ExtractionWorkersTest, EveryFixtureComesOutOnSeveralWorkersAsOnOne) {
+    for (const auto& archive : everyFixture()) {
+        std::vector<ExtractionEntry> entries;
+        {
+            KAV::CollectingParser parser;
+            if (parser.read(archive.c_str()) != 0) {
+                continue;
+            }
+            entries = std::move(parser.entries);
+        }
+        std::uint64_t unpacked = 0;
+        for (const auto& entry : entries) {
+            unpacked += entry.record.uncompressedSize;
+        }
+        const std::string name = fs::path(archive).filename().u8string();
+        if (unpacked > largestExtracted) {
+            continue;
+        }
+        for (bool extract : {false, true}) {
+            Outcome one = run(archive, entries, 1, extract, name + "-1");
+            Outcome several = run(archive, entries, severalWorkers, extract, name + "-4");
+            EXPECT_EQ(summaryText(several.summary), summaryText(one.summary)) << name;
+            EXPECT_EQ(several.reports, one.reports) << name;
+            EXPECT_EQ(several.tree, one.tree) << name;
+            std::error_code error;
+            fs::remove_all(scratch.path() / (name + "-1"), error);
+            fs::remove_all(scratch.path() / (name + "-4"), error);
+        }
+    }
+}
+
+constexpr std::size_t pieceEntryLength = 256 * 1024;
+
+std::string pieceData(int index) {
+    return std::string(pieceEntryLength, static_cast<char>('a' + index % 26));
+}
+
+// Stored entries of 256 KiB, each of its own byte, in four folders: "f1/e5" is entry 5.
+std::wstring piecesArchive(const fs::path& folder, int count) {
+    using ZipTesting::littleEndian;
+    ZipTesting::ZipArchiveBuilder builder;
+    std::vector<ZipTesting::CentralRecord> centrals;
+    for (int index = 0; index < count; ++index) {
+        std::string name = "f" + std::to_string(index % 4) + "/e" + std::to_string(index);
+        std::string data = pieceData(index);
+        ZipTesting::CentralRecord central(name, 0, static_cast<std::uint32_t>(data.size()),
+                                          static_cast<std::uint32_t>(data.size()));
+        central.crc32 = static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+        central.localHeaderOffset = static_cast<std::uint32_t>(builder.bytes().size());
+        builder.raw(littleEndian(KAV::localFileHeaderSignature, 4) + littleEndian(20, 2) +
+                    littleEndian(0, 2) + littleEndian(0, 2) + littleEndian(central.time, 2) +
+                    littleEndian(central.date, 2) + littleEndian(central.crc32, 4) +
+                    littleEndian(data.size(), 4) + littleEndian(data.size(), 4) +
+                    littleEndian(name.size(), 2) + littleEndian(0, 2) + name + data);
+        centrals.push_back(central);
+    }
+    for (const auto& central : centrals) {
+        builder.central(central);
+    }
+    builder.end();
+    fs::path path = folder / "pieces.zip";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(builder.bytes().data()),
+               static_cast<std::streamsize>(builder.bytes().size()));
+    return path.wstring();
+}
+
+// Every file below the target is an entry's, whole; no temporary is left.
+void expectOnlyWholeFiles(const fs::path& target) {
+    for (const auto& path : treeBelow(target)) {
+        fs::path item = target / fs::u8path(path);
+        if (fs::is_directory(item)) {
+            continue;
+        }
+        std::string name = item.filename().u8string();
+        ASSERT_EQ(name[0], 'e') << path;
+        int index = std::stoi(name.substr(1));
+        EXPECT_EQ(readFile(item), pieceData(index)) << path;
+    }
+}
+
+TEST_F(ExtractionWorkersTest, CancelInTheMiddleLeavesOnlyWholeFilesAndNoWorkerRunning) {
+    std::wstring archive = piecesArchive(scratch.path(), 64);
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> returned{false};
+    std::atomic<bool> calledAfterReturn{false};
+    RecordingClient client;
+    client.progressSeen = [&](const KAV::ExtractionProgress& progress) {
+        calledAfterReturn = calledAfterReturn || returned;
+        if (progress.entriesDone >= 10) {
+            cancel = true;
+        }
+    };
+    Extraction extraction(client, &cancel, severalWorkers);
+    ExtractionSummary summary =
+        extraction.extract(archive, archiveEntries(archive), (scratch.path() / "out").wstring());
+    returned = true;
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_LT(summary.done, 64u);
+    EXPECT_EQ(client.reportOrder.size(), summary.done + 1);
+    expectOnlyWholeFiles(scratch.path() / "out");
+    std::size_t files = 0;
+    for (const auto& path : treeBelow(scratch.path() / "out")) {
+        files += fs::is_regular_file(scratch.path() / "out" / path);
+    }
+    EXPECT_EQ(files, summary.done);
+    // The workers are joined: nothing reaches the client once the run has returned.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(calledAfterReturn);
+}
+
+// While a question is open no worker writes: the client hears of no progress until it answers.
+class QuestionClient : public RecordingClient {
+public:
+    ExistingFile existingFile(const ExtractionEntry& entry, const std::wstring& path) override {
+        asking = true;
+        // Time for a worker that was not held to write its next piece.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        asking = false;
+        return RecordingClient::existingFile(entry, path);
+    }
+    void onProgress(const KAV::ExtractionProgress& progress) override {
+        progressWhileAsking = progressWhileAsking || asking;
+        RecordingClient::onProgress(progress);
+    }
+
+    std::atomic<bool> asking{false};
+    std::atomic<bool> progressWhileAsking{false};
+};
+
+TEST_F(ExtractionWorkersTest, AQuestionHoldsEveryWorkerUntilItIsAnswered) {
+    std::wstring archive = piecesArchive(scratch.path(), 32);
+    fs::path target = scratch.path() / "out";
+    fs::create_directories(target / "f1");
+    for (int index = 1; index < 32; index += 4) {
+        std::ofstream(target / "f1" / ("e" + std::to_string(index))) << "there before";
+    }
+    QuestionClient client;
+    client.existing = RecordingClient::ExistingFile::replace;
+    ExtractionSummary summary = Extraction(client, nullptr, severalWorkers)
+                                    .extract(archive, archiveEntries(archive), target.wstring());
+    EXPECT_EQ(summary.done, 32u);
+    EXPECT_EQ(client.existingQuestions.size(), 8u);
+    EXPECT_FALSE(client.progressWhileAsking);
+    expectOnlyWholeFiles(target);
+}
+
+TEST_F(ExtractionWorkersTest, ThePasswordIsAskedOnceForEveryWorker) {
+    for (const char* fixture : {"infozip-encrypted-deflated.zip", "infozip-encrypted-stored.zip"}) {
+        RecordingClient client;
+        client.passwords = {fixturePassword};
+        std::wstring archive = extractFixture(fixture);
+        ExtractionSummary summary =
+            Extraction(client, nullptr, severalWorkers).test(archive, archiveEntries(archive));
+        EXPECT_EQ(summary.done, 3u) << fixture;
+        EXPECT_EQ(client.passwordQuestions, std::vector<bool>{false}) << fixture;
+    }
+}
+
+#ifndef _WIN32
+
+// A file size limit makes the writes fail as a full disk would.
+TEST_F(ExtractionWorkersTest, AFailedWriteStopsEveryWorkerAndLeavesOnlyWholeFiles) {
+    std::wstring archive = piecesArchive(scratch.path(), 64);
+    struct rlimit original;
+    getrlimit(RLIMIT_FSIZE, &original);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = original;
+    small.rlim_cur = 100000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    RecordingClient client;
+    ExtractionSummary summary =
+        Extraction(client, nullptr, severalWorkers)
+            .extract(archive, archiveEntries(archive), (scratch.path() / "out").wstring());
+    setrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_NE(summary.stopReason.find(L": File too large"), std::wstring::npos);
+    EXPECT_GE(summary.failed, 1u);
+    EXPECT_EQ(summary.done, 0u);
+    EXPECT_LT(client.reportOrder.size(), 64u);
+    expectOnlyWholeFiles(scratch.path() / "out");
+    for (const auto& path : treeBelow(scratch.path() / "out")) {
+        EXPECT_TRUE(fs::is_directory(scratch.path() / "out" / path)) << path;
+    }
+}
+
+#endif
+
+} // namespace
