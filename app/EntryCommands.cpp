@@ -5,6 +5,7 @@
 #include "app/EntryDragSource.h"
 #include "app/ExtractDialog.h"
 #include "app/FolderNames.h"
+#include "app/NestedArchive.h"
 #include "app/PasswordDialog.h"
 #include "app/ProgramName.h"
 #include "app/Resources.h"
@@ -14,9 +15,12 @@
 #include "entries/ShellTypeCache.h"
 #include "extract/ExitStatus.h"
 #include "frame/ApplicationView.h"
+#include "zip/ZipLoadError.h"
+#include "zip/ZipReader.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <shlwapi.h>
 
 #include <algorithm>
 #include <utility>
@@ -25,23 +29,46 @@ namespace KAV {
 
 namespace {
 
+// The name's extension with its dot, or empty.
+std::wstring extensionOf(const std::wstring& name) {
+    const std::size_t dot = name.find_last_of(L'.');
+    return dot == std::wstring::npos ? std::wstring() : name.substr(dot);
+}
+
+template <std::size_t count>
+bool isOneOf(const std::wstring& extension, const wchar_t* const (&extensions)[count]) {
+    for (const wchar_t* listed : extensions) {
+        if (CompareStringOrdinal(extension.c_str(), -1, listed, -1, TRUE) == CSTR_EQUAL) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Types the shell runs as code when they are opened.
 bool runsCodeWhenOpened(const std::wstring& name) {
     static const wchar_t* const extensions[] = {
         L".exe", L".com", L".bat", L".cmd", L".ps1", L".psm1", L".vbs",         L".vbe", L".js",
         L".jse", L".wsf", L".wsh", L".msi", L".msp", L".lnk",  L".scr",         L".hta", L".pif",
         L".cpl", L".reg", L".jar", L".scf", L".url", L".msc",  L".application", L".inf"};
-    const std::size_t dot = name.find_last_of(L'.');
-    if (dot == std::wstring::npos) {
-        return false;
+    return isOneOf(extensionOf(name), extensions);
+}
+
+// A .zip opens in a viewer of its own; so does a type of the ZIP format (those the Open dialog
+// lists) when no program is associated with it.
+bool opensAsArchive(const std::wstring& name) {
+    static const wchar_t* const zipFormats[] = {L".jar",  L".war",  L".ear",   L".apk", L".whl",
+                                                L".nupkg", L".vsix", L".docx", L".xlsx", L".pptx",
+                                                L".odt",  L".ods",  L".epub"};
+    const std::wstring extension = extensionOf(name);
+    if (CompareStringOrdinal(extension.c_str(), -1, L".zip", -1, TRUE) == CSTR_EQUAL) {
+        return true;
     }
-    const std::wstring extension = name.substr(dot);
-    for (const wchar_t* risky : extensions) {
-        if (CompareStringOrdinal(extension.c_str(), -1, risky, -1, TRUE) == CSTR_EQUAL) {
-            return true;
-        }
-    }
-    return false;
+    wchar_t command[MAX_PATH] = {};
+    DWORD length = MAX_PATH;
+    return isOneOf(extension, zipFormats) &&
+           FAILED(AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_COMMAND, extension.c_str(),
+                                    L"open", command, &length));
 }
 
 // The names of the selected rows that no selected folder holds: those a drop target gets. A
@@ -107,9 +134,9 @@ std::wstring shownProblem(const std::wstring& problem) {
 
 EntryCommands::EntryCommands(ApplicationView& window, const ListView& listView,
                              const EntryList& entryList, const std::wstring& archivePath,
-                             const ScanState& scanState)
+                             const std::wstring& shownName, const ScanState& scanState)
     : window(window), listView(listView), entryList(entryList), archivePath(archivePath),
-      scanState(scanState) {}
+      shownName(shownName), scanState(scanState) {}
 
 EntryCommands::~EntryCommands() {
     endJob();
@@ -204,6 +231,8 @@ void EntryCommands::startJob(ExtractionJob::Kind kind, std::vector<ExtractionEnt
                                           target);
     if (!job->start()) {
         job.reset();
+        toOpen.clear();
+        nestedFolder.reset();
         window.showMessageBox(programName, L"Cannot start the work: no thread could be made.",
                               MB_ICONERROR);
         return;
@@ -234,6 +263,9 @@ bool EntryCommands::stopJobAsked() {
     MSG ended;
     PeekMessageW(&ended, window.getHwnd(), WM_JOB_DONE, WM_JOB_DONE, PM_REMOVE);
     job.reset();
+    // An entry it extracted to be opened is not opened, and the next job's end is its own.
+    toOpen.clear();
+    nestedFolder.reset();
     updateMenu();
     return true;
 }
@@ -288,11 +320,18 @@ void EntryCommands::showJobResult(const ExtractionJob& ended) {
     const bool clean = ended.getProblems().empty() && summary.stopReason.empty();
     const std::vector<ExtractionEntry> opened = std::move(toOpen);
     toOpen.clear();
+    // Removed at the end unless a viewer has taken it.
+    const std::unique_ptr<RunFolder> handed = std::move(nestedFolder);
     if (!opened.empty() && summary.cancelled) {
         return;
     }
     if (!opened.empty() && clean && ended.getWritten().size() == 1) {
-        openExtracted(ended.getTarget() + L"\\" + ended.getWritten()[0], opened[0]);
+        const std::wstring path = ended.getTarget() + L"\\" + ended.getWritten()[0];
+        if (handed) {
+            openExtractedArchive(path, opened[0], *handed);
+        } else {
+            openExtracted(path, opened[0]);
+        }
         return;
     }
     if (!opened.empty()) {
@@ -367,6 +406,10 @@ void EntryCommands::openFocused() {
         return;
     }
     const std::wstring name = lastNameComponent(row->name.c_str());
+    if (opensAsArchive(name)) {
+        extractToOpen(*row, OpenWay::asArchive);
+        return;
+    }
     if (runsCodeWhenOpened(name)) {
         const std::wstring question = name +
                                       L" is a program or script: opening it runs it, and it can "
@@ -376,14 +419,53 @@ void EntryCommands::openFocused() {
             return;
         }
     }
-    const std::wstring folder = runFolder.newFolder();
+    extractToOpen(*row, OpenWay::withItsProgram);
+}
+
+void EntryCommands::openFocusedAsArchive() {
+    if (const EntryRow* row = canTakeEntries() ? focusedFileRow() : nullptr) {
+        extractToOpen(*row, OpenWay::asArchive);
+    }
+}
+
+void EntryCommands::extractToOpen(const EntryRow& row, OpenWay way) {
+    std::unique_ptr<RunFolder> handed;
+    if (way == OpenWay::asArchive) {
+        handed = std::make_unique<RunFolder>();
+    }
+    const std::wstring folder = handed ? handed->newFolder() : runFolder.newFolder();
     if (folder.empty()) {
         window.showMessageBox(programName, L"Cannot make a temporary folder to open the entry in.",
                               MB_ICONERROR);
         return;
     }
-    toOpen = {extractionEntry(*row)};
+    toOpen = {extractionEntry(row)};
+    nestedFolder = std::move(handed);
     startJob(ExtractionJob::Kind::extract, toOpen, folder);
+}
+
+void EntryCommands::openExtractedArchive(const std::wstring& path, const ExtractionEntry& entry,
+                                         RunFolder& folder) {
+    NestedArchive nested;
+    nested.entry = entry.name;
+    nested.outer = shownName;
+    nested.file = path;
+    const int refusal = ZipReader().open(path.c_str());
+    if (refusal != 0) {
+        window.showMessageBox(programName,
+                              openFailureText(nested.shownName(), zipLoadErrorWord(refusal),
+                                              zipLoadErrorAdvice(refusal))
+                                  .c_str(),
+                              MB_ICONERROR);
+        return;
+    }
+    nested.lock = folder.inheritableLock();
+    if (!nested.start()) {
+        window.showMessageBox(programName, L"Cannot start a viewer to open the archive in.",
+                              MB_ICONERROR);
+        return;
+    }
+    folder.release();
 }
 
 void EntryCommands::openExtracted(const std::wstring& path, const ExtractionEntry& entry) {

@@ -2,7 +2,8 @@
 // dragging rows out. Extract, Test and Open run on a worker thread with a progress window; the
 // worker's questions (the password, a file already there) are asked over the main window, and
 // the run's end is shown there. The password is kept in memory, for the shown archive only;
-// entries to be opened go to this run's temporary folder.
+// entries to be opened go to this run's temporary folder, and archives inside the archive to a
+// folder of their own, handed to the viewer that opens them.
 #pragma once
 
 #include "app/ArchiveProperties.h"
@@ -24,10 +25,11 @@ struct EntryRow;
 
 class EntryCommands {
 public:
-    // The commands work on the window's list and on the shown archive, whose path and scan
-    // state the window keeps; the worker sends its questions to the window.
+    // The commands work on the window's list and on the shown archive, whose path, name in the
+    // title and scan state the window keeps; the worker sends its questions to the window.
     EntryCommands(ApplicationView& window, const ListView& listView, const EntryList& entryList,
-                  const std::wstring& archivePath, const ScanState& scanState);
+                  const std::wstring& archivePath, const std::wstring& shownName,
+                  const ScanState& scanState);
     EntryCommands(const EntryCommands&) = delete;
     EntryCommands& operator=(const EntryCommands&) = delete;
     ~EntryCommands();
@@ -53,8 +55,12 @@ public:
     int extractForShell(std::vector<ExtractionEntry> entries, const std::wstring& target,
                         bool incomplete);
     // Extracts the focused file row alone into this run's temporary folder, then opens it with
-    // the program the shell associates with its type.
+    // the program the shell associates with its type; a .zip, and a type of the ZIP format that
+    // no program opens, open as archives.
     void openFocused();
+    // Extracts the focused file row and opens it as an archive in a new viewer, whose title
+    // names it and the shown archive.
+    void openFocusedAsArchive();
     // Drags the selected rows out as files: a file row as its last name part, a folder row as
     // its tree, extracted when the drop target first asks for them.
     void beginDrag();
@@ -85,9 +91,16 @@ private:
     std::vector<ExtractionEntry> chosen() const;
     // Asks for the target folder and extracts the entries there.
     void extractEntries(std::vector<ExtractionEntry> entries);
+    // Extracts the row alone into a new folder, to be opened as `openWay` says.
+    enum class OpenWay { withItsProgram, asArchive };
+    void extractToOpen(const EntryRow& row, OpenWay way);
     // Opens the extracted file as the shell opens its type; when no program is associated,
     // offers to extract the entry instead.
     void openExtracted(const std::wstring& path, const ExtractionEntry& entry);
+    // Starts a viewer on the extracted archive and hands it the folder; an archive the reader
+    // refuses gets the box a file that cannot be opened gets.
+    void openExtractedArchive(const std::wstring& path, const ExtractionEntry& entry,
+                              RunFolder& folder);
     // Extracts the entries into a new folder of this run on this thread; answers the paths of
     // the rows named in `tops`, or none when the extraction did not go through.
     std::vector<std::wstring> extractForDrop(const std::vector<ExtractionEntry>& entries,
@@ -107,6 +120,7 @@ private:
     const ListView& listView;
     const EntryList& entryList;
     const std::wstring& archivePath;
+    const std::wstring& shownName;
     const ScanState& scanState;
     // The running test or extraction, and the window that shows its progress.
     std::unique_ptr<ExtractionJob> job;
@@ -118,7 +132,10 @@ private:
     bool askingForWorker = false;
     // The entry the running job extracts to be opened, if it does.
     std::vector<ExtractionEntry> toOpen;
+    OpenWay openWay = OpenWay::withItsProgram;
     RunFolder runFolder;
+    // The folder of the archive being extracted to be opened in a viewer of its own.
+    std::unique_ptr<RunFolder> nestedFolder;
     bool draggingOut = false;
     // The shown archive's password once given: asked once per archive.
     std::string archivePassword;

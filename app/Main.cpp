@@ -1,5 +1,6 @@
 // The program entry: library start-up, the argument vector, OLE, the application and its main
 // window, the message loop, and the teardown in reverse order.
+#include "app/NestedArchive.h"
 #include "app/RunFolder.h"
 #include "app/ShellVerb.h"
 #include "app/VedUzoDizuVurere.h"
@@ -37,6 +38,12 @@ int Main(int argumentCount, wchar_t** argumentVector) {
     KAV::RunFolder::removeStale();
     KAV::String programName("VedUzoDizuVurere");
     const KAV::ShellVerb verb = KAV::ShellVerb::parse(argumentCount, argumentVector);
+    // An archive inside another one's, in the run folder the viewer that extracted it hands over.
+    const KAV::NestedArchive nested = KAV::NestedArchive::parse(argumentCount, argumentVector);
+    KAV::RunFolder handed;
+    if (!nested.file.empty()) {
+        handed.adopt(nested.file, nested.lock);
+    }
     try {
         KAV::Application application(programName.getText(), argumentCount, argumentVector);
         KAV::Args args;
@@ -50,7 +57,9 @@ int Main(int argumentCount, wchar_t** argumentVector) {
         } else {
             ShowWindow(mainWindow.getHwnd(), mainWindow.startShowCommand(KAV::showCommand));
             // An archive named on the command line opens as File > Open would open it.
-            if (argumentCount > 1) {
+            if (!nested.file.empty()) {
+                mainWindow.openFile(nested.file.c_str(), nested.shownName().c_str());
+            } else if (argumentCount > 1) {
                 mainWindow.openFile(argumentVector[1]);
             }
             application.run();

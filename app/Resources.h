@@ -18,6 +18,7 @@
 #define IDM_VIEW_PREVIOUS_PANE 143
 #define IDM_ROW_OPEN 130
 #define IDM_ROW_EXTRACT 131
+#define IDM_ROW_OPEN_ARCHIVE 132
 // Show or hide column N of the list: IDM_COLUMN_FIRST + N.
 #define IDM_COLUMN_FIRST 200
 // The recent archives of the File menu: IDM_RECENT_FIRST + N for the Nth, from 0.

@@ -1,5 +1,7 @@
 #include "app/RunFolder.h"
 
+#include <cwchar>
+
 namespace KAV {
 
 namespace {
@@ -47,8 +49,12 @@ void removeTree(const std::wstring& folder) {
 }
 
 RunFolder::~RunFolder() {
-    if (lock != INVALID_HANDLE_VALUE) {
-        CloseHandle(lock);
+    if (lock == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    CloseHandle(lock);
+    // The lock goes with its last handle: while another process holds it, so is the folder held.
+    if (GetFileAttributesW((path + lockName).c_str()) == INVALID_FILE_ATTRIBUTES) {
         removeTree(path);
     }
 }
@@ -58,8 +64,10 @@ bool RunFolder::make() {
     if (temporary.empty()) {
         return false;
     }
+    // A run makes one folder of its own and one for each archive it hands to another viewer.
+    static unsigned made = 0;
     path = temporary + namePrefix + std::to_wstring(GetCurrentProcessId()) + L"-" +
-           std::to_wstring(GetTickCount64());
+           std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(++made);
     if (!CreateDirectoryW(path.c_str(), nullptr)) {
         return false;
     }
@@ -79,6 +87,38 @@ std::wstring RunFolder::newFolder() {
     }
     const std::wstring folder = path + L"\\" + std::to_wstring(++folders);
     return CreateDirectoryW(folder.c_str(), nullptr) ? folder : L"";
+}
+
+HANDLE RunFolder::inheritableLock() {
+    SetHandleInformation(lock, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    return lock;
+}
+
+void RunFolder::release() {
+    if (lock != INVALID_HANDLE_VALUE) {
+        CloseHandle(lock);
+    }
+    lock = INVALID_HANDLE_VALUE;
+    path.clear();
+}
+
+bool RunFolder::adopt(const std::wstring& file, HANDLE inheritedLock) {
+    const std::wstring runs = temporaryFolder() + namePrefix;
+    if (runs.size() == std::wcslen(namePrefix) || file.size() <= runs.size() ||
+        CompareStringOrdinal(file.c_str(), static_cast<int>(runs.size()), runs.c_str(),
+                             static_cast<int>(runs.size()), TRUE) != CSTR_EQUAL) {
+        return false;
+    }
+    // The run's part of the name, as `make` writes it: digits and dashes, then the separator.
+    const std::size_t end = file.find_first_not_of(L"0123456789-", runs.size());
+    if (end == runs.size() || end == std::wstring::npos || file[end] != L'\\') {
+        return false;
+    }
+    path = file.substr(0, end);
+    lock = inheritedLock;
+    // The viewer that made the folder used its first subfolder.
+    folders = 1;
+    return true;
 }
 
 void RunFolder::removeStale() {

@@ -1,6 +1,8 @@
 // This run's private folder under %TEMP%, where entries are extracted to be opened: named for
 // the program and the run, held by a lock file while the program runs, and removed at its end.
 // A folder whose lock nobody holds was left by a run that ended badly, and is removed at start.
+// A folder can be handed to a viewer started on an archive inside it: that process inherits the
+// lock, so the folder lives as long as it does, whenever the viewer that made it ends.
 #pragma once
 
 #include <windows.h>
@@ -23,6 +25,14 @@ public:
     // either cannot be made.
     std::wstring newFolder();
     const std::wstring& getPath() const { return path; }
+
+    // The lock, inheritable, for a process about to be started on a file of the folder; once it
+    // has started, `release` leaves the folder to it.
+    HANDLE inheritableLock();
+    void release();
+    // Takes over the run folder that holds `file`, with the lock handle a viewer passed on; false,
+    // taking nothing, when the file is not in a run folder under %TEMP%.
+    bool adopt(const std::wstring& file, HANDLE inheritedLock);
 
     // Removes the folders under %TEMP% of runs that are over.
     static void removeStale();

@@ -22,7 +22,6 @@ namespace KAV {
 
 namespace {
 
-constexpr int textCapacity = 1024;
 constexpr int pathCapacity = MAX_PATH;
 // The smallest window, at 96 dots per inch: the menu, a few rows and both status parts.
 constexpr int minimumWidth = 360;
@@ -120,6 +119,8 @@ void VedUzoDizuVurere::addCommands() {
                   callbackHandler(&VedUzoDizuVurere::onExtract));
     callbacks.add(Key::menuCallback, IDM_ROW_OPEN, this,
                   callbackHandler(&VedUzoDizuVurere::onOpenEntry));
+    callbacks.add(Key::menuCallback, IDM_ROW_OPEN_ARCHIVE, this,
+                  callbackHandler(&VedUzoDizuVurere::onOpenEntryAsArchive));
     listView.addCallback(Key::doubleClickCallback, this,
                          callbackHandler(&VedUzoDizuVurere::onOpenEntry), 0);
     listView.addCallback(Key::returnCallback, this, callbackHandler(&VedUzoDizuVurere::onOpenEntry),
@@ -179,7 +180,7 @@ KavZipFileParser* VedUzoDizuVurere::makeScanner() {
     return new KavZipFileParser(&entryList, &imageList);
 }
 
-void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
+void VedUzoDizuVurere::openFile(const wchar_t* fileName, const wchar_t* nameInTitle) {
     if (!entryCommands.stopJobAsked()) {
         return;
     }
@@ -191,12 +192,14 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName) {
         showOpenFailure(fileName, failure, advice);
         return;
     }
-    recent.add(fileName);
-    recent.save(profile);
-    showRecent();
-    wchar_t title[textCapacity];
-    std::swprintf(title, textCapacity, L"%ls - %ls", fileName, programName);
-    SetWindowTextW(hwnd, title);
+    // An archive inside another lives in a run folder, which goes with its viewer.
+    if (nameInTitle == nullptr) {
+        recent.add(fileName);
+        recent.save(profile);
+        showRecent();
+    }
+    shownName = nameInTitle != nullptr ? nameInTitle : fileName;
+    SetWindowTextW(hwnd, (shownName + L" - " + programName).c_str());
     shownPath = fileName;
     statusBar.showPath(shownLocation());
     endSummary.clear();
@@ -247,10 +250,7 @@ KavZipFileParser* VedUzoDizuVurere::loadScanner(const wchar_t* fileName, const w
 
 void VedUzoDizuVurere::showOpenFailure(const wchar_t* fileName, const wchar_t* word,
                                        const wchar_t* advice) {
-    wchar_t text[textCapacity];
-    std::swprintf(text, textCapacity, L"Failed to open a file=%ls\r\nException:%ls%ls%ls", fileName,
-                  word, advice != nullptr ? L"\r\n\r\n" : L"", advice != nullptr ? advice : L"");
-    showMessageBox(programName, text, MB_ICONERROR);
+    showMessageBox(programName, openFailureText(fileName, word, advice).c_str(), MB_ICONERROR);
 }
 
 void VedUzoDizuVurere::onFileOpen(Action&) {
@@ -418,7 +418,8 @@ void VedUzoDizuVurere::onNextPane(Action& action) {
 void VedUzoDizuVurere::onReload(Action&) {
     if (!shownPath.empty()) {
         const std::wstring path = shownPath;
-        openFile(path.c_str());
+        const std::wstring name = shownName;
+        openFile(path.c_str(), name == path ? nullptr : name.c_str());
     }
 }
 
@@ -562,6 +563,8 @@ HMENU VedUzoDizuVurere::makeRowMenu() const {
     const bool canOpen = entryCommands.canOpenFocused();
     AppendMenuW(menu, MF_STRING | (canOpen ? MF_ENABLED : MF_GRAYED), IDM_ROW_OPEN,
                 L"Open(&O)\tEnter");
+    AppendMenuW(menu, MF_STRING | (canOpen ? MF_ENABLED : MF_GRAYED), IDM_ROW_OPEN_ARCHIVE,
+                L"Open as archive(&V)");
     const bool canExtract = entryCommands.canTakeEntries();
     AppendMenuW(menu, MF_STRING | (canExtract ? MF_ENABLED : MF_GRAYED), IDM_ROW_EXTRACT,
                 L"Extract(&E)...\tCtrl+E");
@@ -620,6 +623,10 @@ void VedUzoDizuVurere::onOpenEntry(Action&) {
         return;
     }
     entryCommands.openFocused();
+}
+
+void VedUzoDizuVurere::onOpenEntryAsArchive(Action&) {
+    entryCommands.openFocusedAsArchive();
 }
 
 void VedUzoDizuVurere::onBeginDrag(Action&) {

@@ -42,8 +42,10 @@ public:
     ~VedUzoDizuVurere() override;
 
     // Loads the archive, shows its path, stops the scan before and starts the archive's own; a
-    // file that cannot be opened is reported in a message box, with the list emptied.
-    void openFile(const wchar_t* fileName);
+    // file that cannot be opened is reported in a message box, with the list emptied. The title
+    // names the archive by its path, or by `nameInTitle` when given (an archive inside another,
+    // which the recent archives do not keep).
+    void openFile(const wchar_t* fileName, const wchar_t* nameInTitle = nullptr);
     // The shell's "Extract here" and "Extract to": every entry of the archive into `target`,
     // with the window never shown. Answers the exit status when nothing can run (1 for an
     // archive that cannot be read), else -1: the run's end ends the message loop with it.
@@ -69,6 +71,8 @@ public:
     // the program the shell associates with its type; a double-click or Enter. On a folder row,
     // shows that folder.
     void onOpenEntry(Action& action);
+    // Extracts the focused file row and opens it as an archive in a new window.
+    void onOpenEntryAsArchive(Action& action);
     // The pane's selection: every entry, or a folder's rows.
     void onFolderSelected(Action& action);
     // Backspace in the list, Alt+Up, View > Up one level: the folder above, up to the archive's
@@ -189,8 +193,10 @@ private:
     ColumnChooser columnChooser{listView, entryList};
     // The shown archive's full path, which the status bar shows shortened.
     std::wstring shownPath;
+    // What the title names the shown archive by.
+    std::wstring shownName;
     NewestScan scan{entryList};
-    EntryCommands entryCommands{*this, listView, entryList, shownPath, scanState};
+    EntryCommands entryCommands{*this, listView, entryList, shownPath, shownName, scanState};
 };
 
 } // namespace KAV

@@ -30,4 +30,13 @@ const wchar_t* zipLoadErrorAdvice(int code) {
     return nullptr;
 }
 
+std::wstring openFailureText(const std::wstring& fileName, const wchar_t* word,
+                             const wchar_t* advice) {
+    std::wstring text = L"Failed to open a file=" + fileName + L"\r\nException:" + word;
+    if (advice != nullptr) {
+        text += std::wstring(L"\r\n\r\n") + advice;
+    }
+    return text;
+}
+
 } // namespace KAV

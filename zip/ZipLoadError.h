@@ -1,6 +1,8 @@
 // The codes `ZipFileParser::load` throws, and the word the user is shown for each.
 #pragma once
 
+#include <string>
+
 namespace KAV {
 
 enum ZipLoadError {
@@ -18,5 +20,8 @@ const wchar_t* zipLoadErrorWord(int code);
 constexpr const wchar_t* zipUnknownErrorWord = L"Unknown";
 // What the user can do about the failure, for the codes where there is something; else null.
 const wchar_t* zipLoadErrorAdvice(int code);
+// The box's text for a file that cannot be opened: its name, the word and the advice, if any.
+std::wstring openFailureText(const std::wstring& fileName, const wchar_t* word,
+                             const wchar_t* advice);
 
 } // namespace KAV

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -738,15 +740,26 @@ int rowNamed(const Viewer& viewer, const std::wstring& name) {
     return -1;
 }
 
-bool doubleClickRow(const Viewer& viewer, const std::wstring& name) {
+// Clicks the row with the mouse (`repeat` times, with `button`), once the viewer is in front
+// and the row's point is the list's.
+bool mouseOnRow(const Viewer& viewer, const std::wstring& name, int button, int repeat = 1) {
     const int row = rowNamed(viewer, name);
     if (row < 0) {
         return false;
     }
     POINT point = ViewerProbe::middle(ViewerProbe::cellRect(viewer.list(), row, 0));
     ClientToScreen(viewer.list(), &point);
+    if (!ViewerProbe::waitForFront(viewer.id()) ||
+        !waitFor(startTimeout, [&] { return ViewerProbe::reachable(viewer.list(), point); })) {
+        return false;
+    }
     return ViewerProbe::xdotool("mousemove " + std::to_string(point.x) + " " +
-                                std::to_string(point.y) + " click --repeat 2 --delay 80 1");
+                                std::to_string(point.y) + " click --repeat " +
+                                std::to_string(repeat) + " --delay 80 " + std::to_string(button));
+}
+
+bool doubleClickRow(const Viewer& viewer, const std::wstring& name) {
+    return mouseOnRow(viewer, name, 1, 2);
 }
 
 // A visible top-level window of any process whose title holds the text.
@@ -867,6 +880,159 @@ TEST(ViewerOpenEntry, ATypeNoProgramOpensIsOfferedForExtraction) {
     ASSERT_TRUE(viewer.workDone());
     EXPECT_EQ(fileText(scratch.path(L"out\\data.kavx")), "no program reads this");
     EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+// The viewer's window titled for an archive inside `outer`, of another process than the viewer.
+HWND waitForNestedViewer(const Viewer& viewer, const std::wstring& entry,
+                         const std::wstring& outer) {
+    const std::wstring title = entry + L" in " + outer + L" - VedUzoDizuVurere";
+    HWND found = nullptr;
+    waitFor(workTimeout, [&] {
+        found = ViewerProbe::findProcessWindow(0, [&](HWND window) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            return owner != viewer.id() && IsWindowVisible(window) &&
+                   ViewerProbe::hasClass(window, ViewerProbe::frameClass) &&
+                   ViewerProbe::windowText(window) == title;
+        });
+        return found != nullptr;
+    });
+    return found;
+}
+
+// Ends, at the last, the programs the process started and left running: a second viewer a case
+// did not get to close.
+class ChildrenEnder {
+public:
+    explicit ChildrenEnder(DWORD parent) : parent(parent) {}
+    ChildrenEnder(const ChildrenEnder&) = delete;
+    ChildrenEnder& operator=(const ChildrenEnder&) = delete;
+    ~ChildrenEnder() {
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32W process{};
+        process.dwSize = sizeof process;
+        for (BOOL more = Process32FirstW(snapshot, &process); more;
+             more = Process32NextW(snapshot, &process)) {
+            if (process.th32ParentProcessID != parent) {
+                continue;
+            }
+            if (HANDLE child = OpenProcess(PROCESS_TERMINATE, FALSE, process.th32ProcessID)) {
+                TerminateProcess(child, 1);
+                CloseHandle(child);
+            }
+        }
+        CloseHandle(snapshot);
+    }
+
+private:
+    DWORD parent;
+};
+
+// The names a viewer's window lists, in order.
+std::vector<std::wstring> listedNames(HWND viewer) {
+    const HWND list = ViewerProbe::findChild(viewer, WC_LISTVIEWW);
+    std::vector<std::wstring> names;
+    for (int row = 0; row < ViewerProbe::rowCount(viewer); ++row) {
+        names.push_back(ViewerProbe::cellText(list, row, 0));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The command of the rows' menu, from a right click on the row and the item's key.
+bool chooseFromRowMenu(const Viewer& viewer, const std::wstring& row, const char* key) {
+    if (!mouseOnRow(viewer, row, 1) || !mouseOnRow(viewer, row, 3)) {
+        return false;
+    }
+    const HWND menu = ViewerProbe::waitForProcessWindow(viewer.id(), L"#32768", nullptr,
+                                                        dialogTimeout);
+    return menu != nullptr && ViewerProbe::waitForFront(viewer.id()) && press(key);
+}
+
+// An archive inside the archive opens in a second viewer named for both, which lists its
+// entries: a .jar through "Open as archive", a .zip through Enter. The second viewer keeps its
+// file when the first ends, and a new start leaves it too; its own end removes it.
+TEST(ViewerOpenEntry, AnArchiveInsideOpensInASecondWindowNamedForBoth) {
+    struct Case {
+        const wchar_t* entry;
+        bool throughMenu;
+        std::vector<std::wstring> names;
+    };
+    const Case cases[] = {
+        {L"lib/inner.jar", true, {L"META-INF/", L"META-INF/MANIFEST.MF", L"a.txt", L"docs/b.txt"}},
+        {L"archives/inner.zip", false, {L"a.txt", L"docs/b.txt"}},
+    };
+    for (const Case& example : cases) {
+        SCOPED_TRACE(narrow(example.entry));
+        Scratch scratch;
+        const std::wstring outer = scratch.path(L"outer archive.zip");
+        ASSERT_TRUE(CopyFileW(extractFixture(L"nested.zip").c_str(), outer.c_str(), FALSE));
+        auto viewer = std::make_unique<Viewer>(outer);
+        const ChildrenEnder ender(viewer->id());
+        ASSERT_TRUE(viewer->listed);
+        if (example.throughMenu) {
+            ASSERT_TRUE(chooseFromRowMenu(*viewer, example.entry, "v"));
+        } else {
+            ASSERT_TRUE(mouseOnRow(*viewer, example.entry, 1));
+            ASSERT_TRUE(ViewerProbe::waitForFront(viewer->id()));
+            ASSERT_TRUE(press("Return"));
+        }
+        HWND inner = waitForNestedViewer(*viewer, example.entry, outer);
+        ASSERT_NE(inner, nullptr);
+        ASSERT_FALSE(ViewerProbe::waitForSummary(inner, listingTimeout).empty());
+        EXPECT_EQ(listedNames(inner), example.names);
+        const auto folders = runFolders();
+        ASSERT_EQ(folders.size(), 1u);
+        EXPECT_EQ(viewer->closeAndWait(), 1);
+        viewer.reset();
+        const std::wstring file = folders[0] + L"\\1\\" + example.entry;
+        EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+        {
+            Viewer another(L"");
+            ASSERT_NE(another.window, nullptr);
+            EXPECT_EQ(runFolders(), folders);
+            EXPECT_EQ(another.closeAndWait(), 1);
+        }
+        EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+        closeProgram(inner);
+        EXPECT_TRUE(runFolders().empty());
+    }
+}
+
+// An entry the reader refuses opens no second viewer: it gets the box a file that cannot be
+// opened gets, or the one an entry that cannot be extracted gets, and leaves no folder behind.
+TEST(ViewerOpenEntry, AnArchiveInsideThatCannotBeReadGetsTheBoxAndNoWindow) {
+    struct Case {
+        const wchar_t* archive;
+        const wchar_t* entry;
+        bool throughMenu;
+        std::wstring said;
+    };
+    const Case cases[] = {
+        {L"nested.zip", L"not-an-archive.zip", false,
+         L"Failed to open a file=not-an-archive.zip in " + extractFixture(L"nested.zip") +
+             L"\r\nException:No Zip Signature"},
+        {L"damaged.zip", L"bad-crc.txt", true, L"Cannot open bad-crc.txt: CRC mismatch"},
+    };
+    for (const Case& example : cases) {
+        SCOPED_TRACE(narrow(example.entry));
+        Viewer viewer(extractFixture(example.archive));
+        const ChildrenEnder ender(viewer.id());
+        ASSERT_TRUE(viewer.listed);
+        if (example.throughMenu) {
+            ASSERT_TRUE(chooseFromRowMenu(viewer, example.entry, "v"));
+        } else {
+            ASSERT_TRUE(doubleClickRow(viewer, example.entry));
+        }
+        HWND box = waitForDialog(viewer.id(), L"VedUzoDizuVurere", workTimeout);
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(dialogText(box).find(example.said), std::wstring::npos)
+            << narrow(dialogText(box));
+        ASSERT_TRUE(answer(box, IDOK));
+        EXPECT_EQ(waitForTitle((L" in " + extractFixture(example.archive)).c_str(), 0), nullptr);
+        EXPECT_TRUE(runFolders().empty());
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
 }
 
 // A run folder whose lock nobody holds is removed at start; one held by a running program stays.
