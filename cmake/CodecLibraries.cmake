@@ -1,6 +1,8 @@
 # The codec libraries behind the compression methods, linked statically in every build:
 # KAV::BZip2, KAV::LZMA and KAV::Zstd. Natively they are Debian's own; for Windows,
 # scripts/build-windows-libs cross-builds Debian's sources once into build/windows-libs.
+# KAV::Gcrypt, libgcrypt with libgpg-error under it for WinZip's AES, is Debian's in both builds
+# (libgcrypt20-dev, and libgcrypt-mingw-w64-dev with libgpg-error-mingw-w64-dev for Windows).
 
 function(kav_codec_library name library include)
     add_library(KAV::${name} STATIC IMPORTED GLOBAL)
@@ -38,3 +40,18 @@ else()
         kav_codec_library(${name} ${KAV_${name}_LIBRARY} ${KAV_${name}_INCLUDE})
     endforeach()
 endif()
+
+# The static archives by name, so that Windows' import libraries beside them are never taken.
+find_library(KAV_GCRYPT_LIBRARY NAMES libgcrypt.a REQUIRED)
+find_library(KAV_GPG_ERROR_LIBRARY NAMES libgpg-error.a REQUIRED)
+find_path(KAV_GCRYPT_INCLUDE gcrypt.h REQUIRED)
+kav_codec_library(GpgError ${KAV_GPG_ERROR_LIBRARY} ${KAV_GCRYPT_INCLUDE})
+kav_codec_library(Gcrypt ${KAV_GCRYPT_LIBRARY} ${KAV_GCRYPT_INCLUDE})
+set_property(TARGET KAV::Gcrypt PROPERTY INTERFACE_LINK_LIBRARIES KAV::GpgError)
+if(WIN32)
+    # libgpg-error's streams and logging can use sockets: Winsock, a system DLL.
+    set_property(TARGET KAV::GpgError PROPERTY INTERFACE_LINK_LIBRARIES ws2_32)
+endif()
+# Their Debian copyright files, for the release's notice.
+set(KAV_GCRYPT_COPYRIGHT_libgcrypt /usr/share/doc/libgcrypt-mingw-w64-dev/copyright)
+set(KAV_GCRYPT_COPYRIGHT_libgpg-error /usr/share/doc/libgpg-error-mingw-w64-dev/copyright)

@@ -16,7 +16,8 @@ enum class DecodeStatus {
     unsupported,
     passwordNeeded,
     wrongPassword,
-    // The check byte passed (1 time in 256 with a wrong password) and then the data failed.
+    // The check byte passed (1 time in 256 with a wrong password; AES's 2-byte verifier, 1 in
+    // 65,536) and then the data failed, or AES's authentication code did not match.
     wrongPasswordOrDamaged,
     noLocalHeader,
     // The local header or the data descriptor disagrees with the directory's record.

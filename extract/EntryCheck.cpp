@@ -9,7 +9,9 @@ bool EntryCheck::add(const std::uint8_t* bytes, std::size_t length) {
     if (produced > entry.uncompressedSize) {
         return false;
     }
-    crc = static_cast<std::uint32_t>(crc32(crc, bytes, static_cast<uInt>(length)));
+    if (checkCrc) {
+        crc = static_cast<std::uint32_t>(crc32(crc, bytes, static_cast<uInt>(length)));
+    }
     return true;
 }
 
@@ -17,7 +19,7 @@ DecodeResult EntryCheck::finish() const {
     if (produced != entry.uncompressedSize) {
         return failure(DecodeStatus::sizeMismatch, L"size mismatch");
     }
-    if (crc != entry.crc32) {
+    if (checkCrc && crc != entry.crc32) {
         return failure(DecodeStatus::crcMismatch, L"CRC mismatch");
     }
     return DecodeResult{};

@@ -13,7 +13,8 @@ namespace KAV {
 
 class EntryCheck {
 public:
-    explicit EntryCheck(const ZipEntry& entry) : entry(entry) {}
+    // Without `checkCrc` the sizes alone are checked: an AE-2 entry stores no CRC.
+    EntryCheck(const ZipEntry& entry, bool checkCrc) : entry(entry), checkCrc(checkCrc) {}
 
     // Counts the next piece; false when the entry has now given more than its recorded size.
     bool add(const std::uint8_t* bytes, std::size_t length);
@@ -22,6 +23,7 @@ public:
 
 private:
     const ZipEntry& entry;
+    bool checkCrc;
     std::uint64_t produced = 0;
     std::uint32_t crc = 0;
 };

@@ -22,6 +22,8 @@ public:
     virtual DecodeResult open(EntrySource& source, const ZipEntry& entry,
                               const LocalFileHeader& local) = 0;
     virtual void decrypt(std::uint8_t* bytes, std::size_t length) = 0;
+    // Once the method's stream has ended: a check of the cipher's own over the entry's data.
+    virtual DecodeResult finish(EntrySource&) { return DecodeResult{}; }
 };
 
 } // namespace KAV

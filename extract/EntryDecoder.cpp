@@ -1,5 +1,6 @@
 #include "extract/EntryDecoder.h"
 
+#include "extract/AesCipher.h"
 #include "extract/EntryCheck.h"
 #include "extract/EntrySource.h"
 #include "extract/MethodTable.h"
@@ -16,6 +17,11 @@ namespace {
 
 // Flag bit 6: the strong encryption of PKWARE's own tools.
 constexpr std::uint16_t strongEncryptionFlag = 0x0040;
+
+// An AES entry's own method is in its 0x9901 field; the record's is the wrapper's number.
+std::uint16_t packingMethod(const ZipEntry& entry) {
+    return entry.method == aesMethod ? entry.aesMethod : entry.method;
+}
 
 bool dataFailed(DecodeStatus status) {
     return status == DecodeStatus::crcMismatch || status == DecodeStatus::sizeMismatch ||
@@ -66,15 +72,18 @@ EntryDecoder::EntryDecoder(ArchiveFile& archive, std::uint64_t dictionaryLimit)
 EntryDecoder::~EntryDecoder() = default;
 
 std::wstring EntryDecoder::unsupportedReason(const ZipEntry& entry) {
-    if (entry.method == aesMethod || entry.aesStrength != AesStrength::none) {
-        return L"AES encryption is not supported";
-    }
     if (entry.encrypted() && (entry.flags & strongEncryptionFlag) != 0) {
         return L"strong encryption is not supported";
     }
-    const CompressionMethod* method = findMethod(entry.method);
+    // The wrapper's number without its field, or on an entry not marked encrypted, names no
+    // method to decode.
+    if (entry.method == aesMethod &&
+        (entry.aesStrength == AesStrength::none || !entry.encrypted())) {
+        return L"AES encryption without its 0x9901 field is not supported";
+    }
+    const CompressionMethod* method = findMethod(packingMethod(entry));
     if (method == nullptr || method->makeDecoder == nullptr) {
-        return methodName(entry.method) + L" is not supported";
+        return methodName(packingMethod(entry)) + L" is not supported";
     }
     return L"";
 }
@@ -113,14 +122,19 @@ DecodeResult EntryDecoder::decode(const ZipEntry& entry, EntrySink& sink,
     std::uint64_t dataStart = namePosition + local.fileNameLength + local.extraFieldLength;
     EntrySource source(*this, dataStart, entry.compressedSize, input);
     if (!entry.encrypted()) {
-        return decodeData(entry, source, sink, cancel);
+        return decodeData(entry, source, sink, cancel, nullptr);
     }
-    TraditionalCipher cipher(password->data(), password->size());
-    DecodeResult opened = cipher.open(source, entry, local);
+    std::unique_ptr<EntryCipher> cipher;
+    if (entry.method == aesMethod) {
+        cipher = std::make_unique<AesCipher>(password->data(), password->size());
+    } else {
+        cipher = std::make_unique<TraditionalCipher>(password->data(), password->size());
+    }
+    DecodeResult opened = cipher->open(source, entry, local);
     if (!opened.ok()) {
         return opened;
     }
-    DecodeResult result = decodeData(entry, source, sink, cancel);
+    DecodeResult result = decodeData(entry, source, sink, cancel, cipher.get());
     if (dataFailed(result.status)) {
         return failure(DecodeStatus::wrongPasswordOrDamaged, L"wrong password or damaged data");
     }
@@ -128,15 +142,19 @@ DecodeResult EntryDecoder::decode(const ZipEntry& entry, EntrySink& sink,
 }
 
 DecodeResult EntryDecoder::decodeData(const ZipEntry& entry, EntrySource& source, EntrySink& sink,
-                                      const std::atomic<bool>* cancel) {
-    MethodDecoder& method = decoderFor(entry.method);
+                                      const std::atomic<bool>* cancel, EntryCipher* cipher) {
+    MethodDecoder& method = decoderFor(packingMethod(entry));
     DecodeResult begun = method.begin(source, entry, dictionaryLimit);
     if (!begun.ok()) {
         return begun;
     }
-    EntryCheck check(entry);
+    EntryCheck check(entry, entry.crcStored());
     DecodeResult pumped = pump(source, method, check, sink, cancel);
-    return pumped.ok() ? check.finish() : pumped;
+    if (!pumped.ok()) {
+        return pumped;
+    }
+    DecodeResult checked = cipher != nullptr ? cipher->finish(source) : DecodeResult{};
+    return checked.ok() ? check.finish() : checked;
 }
 
 // A small entry's local header, name, extra field, data and descriptor come in one read, where they

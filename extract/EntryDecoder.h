@@ -1,8 +1,8 @@
 // Decodes one entry's data from its local header onward, in stages: the packed bytes read through
-// the archive file a fixed piece at a time (EntrySource), the cipher (none or traditional), the
-// compression method from the table of methods, the CRC-32 and both sizes (EntryCheck), and the
-// sink the bytes go to as they come. Before any byte is decoded, the local header and the data
-// descriptor are compared with the directory.
+// the archive file a fixed piece at a time (EntrySource), the cipher (none, traditional or WinZip's
+// AES), the compression method from the table of methods, the CRC-32 and both sizes (EntryCheck)
+// with the AES authentication code, and the sink the bytes go to as they come. Before any byte is
+// decoded, the local header and the data descriptor are compared with the directory.
 #pragma once
 
 #include "extract/DecodeResult.h"
@@ -24,6 +24,7 @@
 namespace KAV {
 
 class EntryCheck;
+class EntryCipher;
 class EntrySource;
 
 class EntryDecoder {
@@ -50,7 +51,7 @@ public:
 
 private:
     DecodeResult decodeData(const ZipEntry& entry, EntrySource& source, EntrySink& sink,
-                            const std::atomic<bool>* cancel);
+                            const std::atomic<bool>* cancel, EntryCipher* cipher);
     DecodeResult pump(EntrySource& source, MethodDecoder& method, EntryCheck& check,
                       EntrySink& sink, const std::atomic<bool>* cancel);
     MethodDecoder& decoderFor(std::uint16_t method);

@@ -28,4 +28,17 @@ bool EntrySource::read(std::uint8_t* bytes, std::size_t length) {
     return true;
 }
 
+bool EntrySource::holdBack(std::size_t length) {
+    if (remaining < length) {
+        return false;
+    }
+    remaining -= length;
+    heldBack = length;
+    return true;
+}
+
+bool EntrySource::readHeldBack(std::uint8_t* bytes, std::size_t length) {
+    return remaining == 0 && length == heldBack && archive.readExactly(position, bytes, length);
+}
+
 } // namespace KAV

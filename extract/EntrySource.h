@@ -26,11 +26,17 @@ public:
     // Exactly `length` bytes for a header of a cipher or a method; false when the entry or the
     // file is shorter.
     bool read(std::uint8_t* bytes, std::size_t length);
+    // Keeps the entry's last `length` bytes, a trailer of the cipher's, from next() and read();
+    // false when the entry is shorter.
+    bool holdBack(std::size_t length);
+    // Those bytes as they stand, once everything before them is read.
+    bool readHeldBack(std::uint8_t* bytes, std::size_t length);
 
 private:
     EntryDecoder& archive;
     std::uint64_t position;
     std::uint64_t remaining;
+    std::uint64_t heldBack = 0;
     std::vector<std::uint8_t>& buffer;
     EntryCipher* cipher = nullptr;
 };

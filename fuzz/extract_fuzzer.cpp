@@ -46,10 +46,11 @@ public:
 };
 
 // The property of a decode: an entry that decodes without fault gave the bytes its record
-// promises, as many and with its CRC-32.
+// promises, as many and with its CRC-32 (an AE-2 entry stores none: its code was checked).
 void checkDecoded(const KAV::ZipEntry& record, const KAV::DecodeResult& result,
                   const CountingSink& sink) {
-    if (result.ok() && (sink.written != record.uncompressedSize || sink.crc != record.crc32)) {
+    if (result.ok() && (sink.written != record.uncompressedSize ||
+                        (record.crcStored() && sink.crc != record.crc32))) {
         std::abort();
     }
 }
@@ -97,7 +98,7 @@ void checkInsideTarget(const KAV::MappedName& mapped) {
 std::unique_ptr<FuzzInputFile> inputFile;
 // One reader serves every input.
 std::unique_ptr<KAV::CollectingParser> directory;
-// The seeds' own password, so that decryption goes past the check byte.
+// The seeds' own password, so that decryption goes past the check byte and the AES verifier.
 const std::string password = "fixture-password";
 
 void writeInputFile(const std::uint8_t* bytes, std::size_t size) {

@@ -40,7 +40,8 @@ void readAesField(ByteCursor values, ZipEntry& entry) {
     if (values.remaining() < aesFieldLength) {
         return;
     }
-    values.skip(4); // version and vendor
+    entry.aesVersion = values.read<std::uint16_t>();
+    values.skip(2); // vendor
     entry.aesStrength = static_cast<AesStrength>(values.read<std::uint8_t>());
     entry.aesMethod = values.read<std::uint16_t>();
 }

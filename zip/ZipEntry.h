@@ -38,7 +38,9 @@ struct ZipEntry {
     // False when a cut came before the sizes that a data descriptor would have given.
     bool sizesKnown = true;
 
-    // The AES extra field (0x9901): its strength and the method the data was packed with.
+    // The AES extra field (0x9901): its version (1 for AE-1, 2 for AE-2, which stores no CRC), its
+    // strength and the method the data was packed with.
+    std::uint16_t aesVersion = 0;
     AesStrength aesStrength = AesStrength::none;
     std::uint16_t aesMethod = 0;
     // The Info-ZIP Unicode Path field (0x7075) was present and its CRC matched the stored name.
@@ -49,6 +51,9 @@ struct ZipEntry {
     std::int64_t utcModifiedTime = 0;
 
     bool encrypted() const { return (flags & 0x0001) != 0; }
+    // False for an AE-2 entry (method 99, version 2), whose CRC field holds 0: its authentication
+    // code is the check.
+    bool crcStored() const { return method != 99 || aesVersion != 2; }
 };
 
 } // namespace KAV

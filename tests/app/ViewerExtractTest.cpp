@@ -1648,9 +1648,10 @@ TEST(ViewerOpenEntry, AnEntryThatCannotBeDecodedSaysWhyItCannotBeOpened) {
         const wchar_t* entry;
         const wchar_t* said;
     };
-    // A method that is not decoded, and damaged data.
+    // A dictionary larger than the 32-bit build holds, and damaged data.
     const Case cases[] = {
-        {L"7z-aes256.zip", L"a.txt", L"Cannot open a.txt: AES encryption is not supported"},
+        {L"..\\extract\\methods-large-dictionary.zip", L"lzma.bin",
+         L"Cannot open lzma.bin: needs 1,536 MB of memory"},
         {L"..\\extract\\damaged.zip", L"bad-crc.txt", L"Cannot open bad-crc.txt: CRC mismatch"},
     };
     for (const Case& example : cases) {

@@ -36,13 +36,15 @@ struct OpenArchive {
     }
     const KAV::ZipEntry& entry(const wchar_t* name) { return entryNamed(entries, name).record; }
     // Decodes every file entry, expects each to come out whole, and hands it to `check`.
-    template <typename Check> void decodeEachFile(const char* archiveName, Check check) {
+    template <typename Check>
+    void decodeEachFile(const char* archiveName, Check check,
+                        const std::string* password = nullptr) {
         for (const auto& entry : entries) {
             if (entry.record.folder) {
                 continue;
             }
             MemorySink sink;
-            DecodeResult result = decode(entry.record, sink);
+            DecodeResult result = decode(entry.record, sink, password);
             EXPECT_TRUE(result.ok()) << archiveName << " " << testing::PrintToString(entry.name)
                                      << ": " << testing::PrintToString(result.reason);
             check(entry, sink);
@@ -222,12 +224,19 @@ TEST(EntryDecoder, DecryptsWithTheRightPassword) {
     EXPECT_EQ(sink.bytes, repeated("lorem ipsum dolor sit amet ", 400));
 }
 
-TEST(EntryDecoder, TellsAWrongPasswordByTheCheckByte) {
+// WinZip's AES at each strength: 7-Zip's (AE-2, CRC 0) with Deflate over the tree and stored, BZip2
+// and LZMA entries added to it; bsdtar's (AE-1, with the CRC) deflated and stored.
+const char* const aesFixtures[] = {"aes-7z-aes128.zip", "aes-7z-aes192.zip", "aes-7z-aes256.zip",
+                                   "aes-bsdtar-aes256.zip", "aes-bsdtar-aes128-stored.zip"};
+
+TEST(EntryDecoder, TellsAWrongPasswordByTheCheckByteOrTheAesVerifier) {
     const std::string wrong = "not-the-password";
-    for (const char* name : encryptedFixtures) {
+    std::vector<const char*> names(std::begin(encryptedFixtures), std::end(encryptedFixtures));
+    names.insert(names.end(), std::begin(aesFixtures), std::end(aesFixtures));
+    for (const char* name : names) {
         OpenArchive archive(extractFixture(name));
         MemorySink sink;
-        DecodeResult result = archive.decode(archive.entry(L"docs/long.txt"), sink, &wrong);
+        DecodeResult result = archive.decode(archive.entry(L"a.txt"), sink, &wrong);
         EXPECT_EQ(result.status, DecodeStatus::wrongPassword) << name;
         EXPECT_EQ(result.reason, L"wrong password");
         EXPECT_TRUE(sink.bytes.empty());
@@ -265,8 +274,7 @@ TEST(EntryDecoder, RefusesOtherMethodsByName) {
          {Refusal{extractFixture("methods-7z-ppmd.zip"), L"docs/long.txt",
                   L"PPMd is not supported"},
           Refusal{extractFixture("methods-7z-deflate64.zip"), L"docs/long.txt",
-                  L"Deflate64 is not supported"},
-          Refusal{archiveFixture("7z-aes256.zip"), L"a.txt", L"AES encryption is not supported"}}) {
+                  L"Deflate64 is not supported"}}) {
         OpenArchive archive(refusal.archive);
         MemorySink sink;
         DecodeResult result = archive.decode(archive.entry(refusal.entry), sink);
@@ -274,9 +282,7 @@ TEST(EntryDecoder, RefusesOtherMethodsByName) {
             << testing::PrintToString(refusal.archive);
         EXPECT_EQ(result.reason, refusal.reason);
         // The other entries of the archive still decode.
-        if (refusal.archive != archiveFixture("7z-aes256.zip")) {
-            EXPECT_TRUE(archive.decode(archive.entry(L"a.txt"), sink).ok());
-        }
+        EXPECT_TRUE(archive.decode(archive.entry(L"a.txt"), sink).ok());
     }
     struct Method {
         std::uint16_t number;
@@ -288,7 +294,23 @@ TEST(EntryDecoder, RefusesOtherMethodsByName) {
         KAV::ZipEntry entry;
         entry.method = method.number;
         EXPECT_EQ(EntryDecoder::unsupportedReason(entry), method.reason);
+        // Under AES, the method its 0x9901 field names.
+        entry.method = KAV::aesMethod;
+        entry.flags = KAV::encryptedFlag;
+        entry.aesStrength = KAV::AesStrength::aes256;
+        entry.aesMethod = method.number;
+        EXPECT_EQ(EntryDecoder::unsupportedReason(entry), method.reason);
     }
+    // The AES method number without its field, or on an entry not marked encrypted.
+    KAV::ZipEntry aes;
+    aes.method = KAV::aesMethod;
+    aes.flags = KAV::encryptedFlag;
+    EXPECT_EQ(EntryDecoder::unsupportedReason(aes),
+              L"AES encryption without its 0x9901 field is not supported");
+    aes.aesStrength = KAV::AesStrength::aes128;
+    aes.flags = 0;
+    EXPECT_EQ(EntryDecoder::unsupportedReason(aes),
+              L"AES encryption without its 0x9901 field is not supported");
 }
 
 const std::string loremText = repeated("lorem ipsum dolor sit amet ", 400);
@@ -386,6 +408,119 @@ TEST(EntryDecoder, RefusesADictionaryLargerThanTheLimitWithTheMemoryItNeeds) {
         }
     }
     EXPECT_EQ(archive.entries.size(), 3u);
+}
+
+TEST(EntryDecoder, DecryptsAesAsEachToolWroteIt) {
+    const std::string right = fixturePassword;
+    std::string mixed;
+    for (const char* name : aesFixtures) {
+        OpenArchive archive(extractFixture(name));
+        std::size_t files = 0;
+        archive.decodeEachFile(
+            name,
+            [&](const ExtractionEntry& entry, const MemorySink& sink) {
+                ++files;
+                EXPECT_EQ(sink.bytes.size(), entry.record.uncompressedSize) << name;
+                if (entry.name == L"a.txt") {
+                    EXPECT_EQ(sink.bytes, helloText) << name;
+                } else if (entry.name.size() > 8 &&
+                           entry.name.compare(entry.name.size() - 8, 8, L"long.txt") == 0) {
+                    EXPECT_EQ(sink.bytes, loremText) << name;
+                } else if (entry.name == L"short.txt") {
+                    EXPECT_EQ(sink.bytes, loremText.substr(0, 2000)) << name;
+                } else if (entry.name == L"docs/mixed.bin") {
+                    EXPECT_GT(sink.pieces, 4u) << name;
+                    if (mixed.empty()) {
+                        mixed = sink.bytes;
+                    }
+                    EXPECT_EQ(sink.bytes, mixed) << name;
+                }
+            },
+            &right);
+        EXPECT_GE(files, 2u) << name;
+    }
+}
+
+// One wrong password in 65,536 passes the 2-byte verifier: the fixture's was found for its salt.
+TEST(EntryDecoder, BlamesPasswordOrDataWhenAWrongPasswordPassesTheAesVerifier) {
+    std::string collision = readFile(extractFixture("aes-verifier-collision.txt"));
+    collision.erase(collision.find_last_not_of("\r\n") + 1);
+    ASSERT_NE(collision, fixturePassword);
+    OpenArchive archive(extractFixture("aes-verifier-collision.zip"));
+    MemorySink sink;
+    DecodeResult result = archive.decode(archive.entry(L"docs/long.txt"), sink, &collision);
+    EXPECT_EQ(result.status, DecodeStatus::wrongPasswordOrDamaged);
+    EXPECT_EQ(result.reason, L"wrong password or damaged data");
+    const std::string right = fixturePassword;
+    MemorySink whole;
+    EXPECT_TRUE(archive.decode(archive.entry(L"docs/long.txt"), whole, &right).ok());
+    EXPECT_EQ(whole.bytes, loremText);
+}
+
+// 7-Zip's stored AE-2 entries have no CRC: a byte flipped in the data or in the code after it is
+// found by the authentication code alone.
+TEST(EntryDecoder, ChecksTheAesAuthenticationCodeOverTheWholeData) {
+    const std::string right = fixturePassword;
+    OpenArchive archive(extractFixture("aes-damaged.zip"));
+    struct Damage {
+        const wchar_t* name;
+        DecodeStatus status;
+    };
+    for (const Damage& damage :
+         {Damage{L"good.txt", DecodeStatus::ok},
+          Damage{L"flipped-data.txt", DecodeStatus::wrongPasswordOrDamaged},
+          Damage{L"flipped-code.txt", DecodeStatus::wrongPasswordOrDamaged}}) {
+        MemorySink sink;
+        DecodeResult result = archive.decode(archive.entry(damage.name), sink, &right);
+        EXPECT_EQ(result.status, damage.status) << testing::PrintToString(damage.name);
+        if (!result.ok()) {
+            EXPECT_EQ(result.reason, L"wrong password or damaged data");
+        }
+    }
+    // The code covers bytes after the method's stream too: one more byte of the packed size
+    // takes the code's first byte into the data and misses the code.
+    KAV::ZipEntry longer = archive.entry(L"good.txt");
+    longer.compressedSize += 1;
+    longer.fromCentralDirectory = false;
+    MemorySink sink;
+    EXPECT_EQ(archive.decode(longer, sink, &right).status, DecodeStatus::wrongPasswordOrDamaged);
+}
+
+// AE-1 keeps the CRC and it is checked beside the code; AE-2's CRC field is not looked at (bsdtar
+// writes AE-2 for a file under 20 bytes, and AE-1 for the others).
+TEST(EntryDecoder, ChecksTheCrcOfAe1EntriesAlone) {
+    const std::string right = fixturePassword;
+    struct Case {
+        const char* archive;
+        const wchar_t* entry;
+        DecodeStatus status;
+    };
+    for (const Case& example :
+         {Case{"aes-bsdtar-aes128-stored.zip", L"short.txt", DecodeStatus::wrongPasswordOrDamaged},
+          Case{"aes-bsdtar-aes128-stored.zip", L"a.txt", DecodeStatus::ok},
+          Case{"aes-7z-aes128.zip", L"stored/long.txt", DecodeStatus::ok}}) {
+        OpenArchive archive(extractFixture(example.archive));
+        KAV::ZipEntry changed = archive.entry(example.entry);
+        changed.crc32 ^= 1;
+        changed.fromCentralDirectory = false;
+        MemorySink sink;
+        EXPECT_EQ(archive.decode(changed, sink, &right).status, example.status) << example.archive;
+    }
+}
+
+TEST(EntryDecoder, TellsAnAesEntryTooShortForItsSaltAndCodeCutShort) {
+    const std::string right = fixturePassword;
+    OpenArchive archive(extractFixture("aes-7z-aes256.zip"));
+    // The salt of 16 bytes and the verifier, then less than the code's 10 bytes; then the salt cut.
+    for (std::uint64_t packed : {std::uint64_t{16 + 2 + 9}, std::uint64_t{10}}) {
+        KAV::ZipEntry cut = archive.entry(L"empty.txt");
+        cut.compressedSize = packed;
+        cut.fromCentralDirectory = false;
+        MemorySink sink;
+        DecodeResult result = archive.decode(cut, sink, &right);
+        EXPECT_EQ(result.status, DecodeStatus::cutShort) << packed;
+        EXPECT_EQ(result.reason, L"data cut short");
+    }
 }
 
 } // namespace

@@ -344,11 +344,22 @@ TEST_F(ExtractionTest, ATimeNoFileSystemTakesLeavesTheFileItsWritingTime) {
 }
 
 TEST_F(ExtractionTest, AsksForThePasswordAgainAfterAWrongOne) {
-    client.passwords = {"wrong", fixturePassword};
-    ExtractionSummary summary = extract(extractFixture("infozip-encrypted-deflated.zip"));
-    EXPECT_EQ(summary.done, 3u);
-    EXPECT_EQ(client.passwordQuestions, (std::vector<bool>{false, true}));
-    EXPECT_EQ(contents("a.txt"), "hello world\n");
+    // Traditional encryption, and WinZip's AES as 7-Zip (AE-2) and bsdtar (AE-1) write it.
+    struct Case {
+        const char* archive;
+        std::size_t done;
+    };
+    for (const Case& example : {Case{"infozip-encrypted-deflated.zip", 3},
+                                Case{"aes-7z-aes256.zip", 7}, Case{"aes-bsdtar-aes256.zip", 4}}) {
+        SCOPED_TRACE(example.archive);
+        fs::remove_all(target());
+        client = RecordingClient{};
+        client.passwords = {"wrong", fixturePassword};
+        ExtractionSummary summary = extract(extractFixture(example.archive));
+        EXPECT_EQ(summary.done, example.done);
+        EXPECT_EQ(client.passwordQuestions, (std::vector<bool>{false, true}));
+        EXPECT_EQ(contents("a.txt"), "hello world\n");
+    }
 }
 
 TEST_F(ExtractionTest, AWrongPasswordWithNoOtherFailsTheEntriesAndLeavesNoFile) {
