@@ -79,6 +79,8 @@ struct Extraction::Worker {
     ProgressSink sink;
     // What the decoder looks at before each piece.
     const std::atomic<bool>* stopFlag;
+    // The folders this worker last wrote into.
+    FolderChain folders;
     // A failure of the entry last done that stops the run.
     std::wstring stop;
 };
@@ -432,18 +434,18 @@ ExtractionClient::ExistingFile Extraction::askExistingFile(const ExtractionEntry
 EntryReport Extraction::writeFile(const ExtractionEntry& entry, MappedName& mapped,
                                   Worker& worker) {
     OutputFile file;
-    TargetFolder::Result created = target->createFile(mapped.parts, false, file);
+    TargetFolder::Result created = target->createFile(mapped.parts, false, file, worker.folders);
     if (created.status == TargetFolder::Status::exists) {
         switch (askExistingFile(entry, target->systemPath(mapped.parts, mapped.parts.size()))) {
         case ExtractionClient::ExistingFile::replace:
-            created = target->createFile(mapped.parts, true, file);
+            created = target->createFile(mapped.parts, true, file, worker.folders);
             break;
         case ExtractionClient::ExistingFile::skip:
             return report(EntryOutcome::skipped, L"the file is there already");
         case ExtractionClient::ExistingFile::cancel:
             return report(EntryOutcome::cancelled, L"cancelled");
         case ExtractionClient::ExistingFile::keepBoth:
-            created = createNumbered(mapped.parts, file);
+            created = createNumbered(mapped.parts, file, worker.folders);
             break;
         }
     }
@@ -479,13 +481,13 @@ EntryReport Extraction::writeFile(const ExtractionEntry& entry, MappedName& mapp
     return done;
 }
 
-TargetFolder::Result Extraction::createNumbered(std::vector<std::wstring>& parts,
-                                                OutputFile& file) {
+TargetFolder::Result Extraction::createNumbered(std::vector<std::wstring>& parts, OutputFile& file,
+                                                FolderChain& folders) {
     const std::wstring name = parts.back();
     TargetFolder::Result created;
     for (unsigned number = firstNumber; number <= lastNumber; ++number) {
         parts.back() = numberedName(name, number);
-        created = target->createFile(parts, false, file);
+        created = target->createFile(parts, false, file, folders);
         if (created.status != TargetFolder::Status::exists) {
             return created;
         }

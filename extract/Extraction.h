@@ -70,7 +70,8 @@ private:
     EntryReport writeFile(const ExtractionEntry& entry, MappedName& mapped, Worker& worker);
     // Creates the file the parts name under the first numbered name not taken, which the last
     // part then holds.
-    TargetFolder::Result createNumbered(std::vector<std::wstring>& parts, OutputFile& file);
+    TargetFolder::Result createNumbered(std::vector<std::wstring>& parts, OutputFile& file,
+                                        FolderChain& folders);
     DecodeResult decode(Worker& worker, const ExtractionEntry& entry, EntrySink& sink);
     ExtractionClient::ExistingFile askExistingFile(const ExtractionEntry& entry,
                                                    const std::wstring& path);

@@ -216,12 +216,10 @@ bool OutputFile::commit(bool hasTime, std::int64_t seconds, bool readOnly) {
         failure = lastSystemError();
         stopsRun = closed != 0;
         unlinkat(folder, writtenName.c_str(), 0);
-        ::close(folder);
-        folder = -1;
+        releaseFolder();
         return false;
     }
-    ::close(folder);
-    folder = -1;
+    releaseFolder();
     return true;
 }
 
@@ -231,10 +229,15 @@ void OutputFile::discard() {
         descriptor = -1;
         unlinkat(folder, writtenName.c_str(), 0);
     }
-    if (folder >= 0) {
+    releaseFolder();
+}
+
+// A folder of a worker's FolderChain stays open for the next file.
+void OutputFile::releaseFolder() {
+    if (folder >= 0 && ownsFolder) {
         ::close(folder);
-        folder = -1;
     }
+    folder = -1;
 }
 
 #endif

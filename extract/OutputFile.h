@@ -54,7 +54,11 @@ private:
     std::wstring folderName;
     std::wstring finalName;
 #else
+    void releaseFolder();
+
     int folder = -1;
+    // False when the folder is a FolderChain's, which closes it.
+    bool ownsFolder = true;
     int descriptor = -1;
     // The temporary name written to, and the one the file takes on commit.
     std::string writtenName;

@@ -4,6 +4,7 @@
 #include "extract/SystemError.h"
 #include "foundation/StringConverter.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -308,6 +309,18 @@ TargetFolder::Result TargetFolder::createFile(const std::vector<std::wstring>& p
     return created;
 }
 
+// Under Wine a folder's handle answers a listing for the first name asked alone, and each folder
+// opened is checked by a listing of the one above: the folders are walked from the target again
+// for every file.
+TargetFolder::Result TargetFolder::createFile(const std::vector<std::wstring>& parts, bool replace,
+                                              OutputFile& file, FolderChain&) {
+    return createFile(parts, replace, file);
+}
+
+void FolderChain::keep(std::size_t count) {
+    parts.resize(std::min(parts.size(), count));
+}
+
 #else
 
 namespace {
@@ -361,6 +374,34 @@ std::wstring TargetFolder::systemPath(const std::vector<std::wstring>& parts,
     return path;
 }
 
+namespace {
+
+// Opens the folder `part` inside `parent`, made when missing, without following a link.
+TargetFolder::Result openPart(int parent, const std::wstring& part, int& folder) {
+    std::string name = toUtf8(part);
+    folder = openat(parent, name.c_str(), folderFlags);
+    if (folder < 0 && errno == ENOENT) {
+        if (mkdirat(parent, name.c_str(), folderMode) != 0 && errno != EEXIST) {
+            return entryOrSystemFailure();
+        }
+        folder = openat(parent, name.c_str(), folderFlags);
+    }
+    if (folder >= 0) {
+        return result(TargetFolder::Status::done);
+    }
+    int error = errno;
+    struct stat status;
+    bool isLink =
+        fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+    errno = error;
+    if (isLink || error == ELOOP) {
+        return linkRefused(part);
+    }
+    return error == ENOTDIR ? fileInTheWay(part) : entryOrSystemFailure();
+}
+
+} // namespace
+
 // Walks down from the target one folder at a time, each opened without following a link, so the
 // walk can never leave the target whatever is on the disk.
 TargetFolder::Result TargetFolder::openFolders(const std::vector<std::wstring>& parts,
@@ -370,28 +411,59 @@ TargetFolder::Result TargetFolder::openFolders(const std::vector<std::wstring>& 
         return systemFailure();
     }
     for (std::size_t index = 0; index < count; ++index) {
-        std::string name = toUtf8(parts[index]);
-        if (mkdirat(folder, name.c_str(), folderMode) != 0 && errno != EEXIST) {
-            Result failure = entryOrSystemFailure();
-            ::close(folder);
-            return failure;
-        }
-        int next = openat(folder, name.c_str(), folderFlags);
-        if (next < 0) {
-            int error = errno;
-            struct stat status;
-            bool isLink = fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          S_ISLNK(status.st_mode);
-            ::close(folder);
-            errno = error;
-            if (isLink || error == ELOOP) {
-                return linkRefused(parts[index]);
-            }
-            return error == ENOTDIR ? fileInTheWay(parts[index]) : entryOrSystemFailure();
-        }
+        int next = -1;
+        Result opened = openPart(folder, parts[index], next);
         ::close(folder);
         folder = next;
+        if (opened.status != Status::done) {
+            return opened;
+        }
     }
+    return result(Status::done);
+}
+
+void FolderChain::keep(std::size_t count) {
+    while (folders.size() > count) {
+        ::close(folders.back().descriptor);
+        folders.pop_back();
+    }
+    parts.resize(folders.size());
+}
+
+// Keeps the chain's folders that the parts name still, each still the folder of its name inside
+// the one above (a folder moved or swapped for a link is walked again), and walks the rest.
+TargetFolder::Result TargetFolder::openFolders(const std::vector<std::wstring>& parts,
+                                               std::size_t count, int& folder, FolderChain& chain) {
+    std::size_t kept = 0;
+    int parent = rootFolder;
+    for (; kept < chain.folders.size() && kept < count && chain.parts[kept] == parts[kept];
+         ++kept) {
+        struct stat status;
+        const FolderChain::Open& open = chain.folders[kept];
+        if (fstatat(parent, toUtf8(parts[kept]).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISDIR(status.st_mode) || status.st_dev != open.device ||
+            status.st_ino != open.inode) {
+            break;
+        }
+        parent = open.descriptor;
+    }
+    chain.keep(kept);
+    for (std::size_t index = kept; index < count; ++index) {
+        int next = -1;
+        Result opened = openPart(parent, parts[index], next);
+        struct stat status;
+        if (opened.status == Status::done && fstat(next, &status) != 0) {
+            ::close(next);
+            opened = systemFailure();
+        }
+        if (opened.status != Status::done) {
+            return opened;
+        }
+        chain.parts.push_back(parts[index]);
+        chain.folders.push_back({next, status.st_dev, status.st_ino});
+        parent = next;
+    }
+    folder = parent;
     return result(Status::done);
 }
 
@@ -444,9 +516,26 @@ TargetFolder::Result TargetFolder::createFile(const std::vector<std::wstring>& p
     if (folders.status != Status::done) {
         return folders;
     }
+    file.ownsFolder = true;
+    return createIn(folder, parts.back(), replace, file);
+}
+
+TargetFolder::Result TargetFolder::createFile(const std::vector<std::wstring>& parts, bool replace,
+                                              OutputFile& file, FolderChain& chain) {
+    int folder = -1;
+    Result folders = openFolders(parts, parts.size() - 1, folder, chain);
+    if (folders.status != Status::done) {
+        return folders;
+    }
+    file.ownsFolder = false;
+    return createIn(folder, parts.back(), replace, file);
+}
+
+TargetFolder::Result TargetFolder::createIn(int folder, const std::wstring& name, bool replace,
+                                            OutputFile& file) {
     file.failure.clear();
     file.folder = folder;
-    file.finalName = toUtf8(parts.back());
+    file.finalName = toUtf8(name);
     file.replaces = replace;
     Result created = checkExisting(folder, file.finalName, replace);
     while (created.status == Status::done && file.descriptor < 0) {

@@ -15,6 +15,33 @@
 
 namespace KAV {
 
+// The folders a worker last wrote into, kept open from the target down: the next file's folders
+// are walked only from where its path leaves these. Each folder kept is checked to be still the
+// one of its name inside the one above before it is used again.
+class FolderChain {
+public:
+    FolderChain() = default;
+    FolderChain(const FolderChain&) = delete;
+    FolderChain& operator=(const FolderChain&) = delete;
+    ~FolderChain() { keep(0); }
+
+private:
+    friend class TargetFolder;
+
+    // Closes the folders past the first `count`.
+    void keep(std::size_t count);
+
+    std::vector<std::wstring> parts;
+#ifndef _WIN32
+    struct Open {
+        int descriptor;
+        std::uint64_t device;
+        std::uint64_t inode;
+    };
+    std::vector<Open> folders;
+#endif
+};
+
 class TargetFolder {
 public:
     enum class Status {
@@ -46,6 +73,9 @@ public:
     // Makes the folders of all parts but the last and creates the file the last names; an
     // existing file is replaced only when `replace` says so.
     Result createFile(const std::vector<std::wstring>& parts, bool replace, OutputFile& file);
+    // The same, walking the file's folders from those `chain` holds, which it then holds.
+    Result createFile(const std::vector<std::wstring>& parts, bool replace, OutputFile& file,
+                      FolderChain& chain);
 
     // Sets the last-write time of the folder the parts name (seconds since 1970, UTC), when it is
     // no link; false when it cannot.
@@ -70,6 +100,10 @@ private:
     std::uint64_t archiveIndex = 0;
 #else
     Result openFolders(const std::vector<std::wstring>& parts, std::size_t count, int& folder);
+    // Opens the folder of the first `count` parts through `chain`; `folder` stays the chain's.
+    Result openFolders(const std::vector<std::wstring>& parts, std::size_t count, int& folder,
+                       FolderChain& chain);
+    Result createIn(int folder, const std::wstring& name, bool replace, OutputFile& file);
     Result checkExisting(int folder, const std::string& name, bool replace) const;
 
     int rootFolder = -1;

@@ -167,13 +167,14 @@ std::string pieceData(int index) {
     return std::string(pieceEntryLength, static_cast<char>('a' + index % 26));
 }
 
-// Stored entries of 256 KiB, each of its own byte, in four folders: "f1/e5" is entry 5.
-std::wstring piecesArchive(const fs::path& folder, int count) {
+// Stored entries of 256 KiB, each of its own byte, in `folders` folders: with four, "f1/e5" is
+// entry 5.
+std::wstring piecesArchive(const fs::path& folder, int count, int folders = 4) {
     using ZipTesting::littleEndian;
     ZipTesting::ZipArchiveBuilder builder;
     std::vector<ZipTesting::CentralRecord> centrals;
     for (int index = 0; index < count; ++index) {
-        std::string name = "f" + std::to_string(index % 4) + "/e" + std::to_string(index);
+        std::string name = "f" + std::to_string(index % folders) + "/e" + std::to_string(index);
         std::string data = pieceData(index);
         ZipTesting::CentralRecord central(name, 0, static_cast<std::uint32_t>(data.size()),
                                           static_cast<std::uint32_t>(data.size()));
@@ -291,6 +292,37 @@ TEST_F(ExtractionWorkersTest, ThePasswordIsAskedOnceForEveryWorker) {
 }
 
 #ifndef _WIN32
+
+// A worker keeps the folders it last wrote into open; one moved out of the target meanwhile is
+// found gone, and the next files go into the target again, never into the folder where it went.
+TEST_F(ExtractionWorkersTest, AFolderMovedOutOfTheTargetDuringTheRunTakesNoLaterFile) {
+    std::wstring archive = piecesArchive(scratch.path(), 8, 1);
+    fs::path target = scratch.path() / "out";
+    fs::path outside = scratch.path() / "outside";
+    fs::create_directories(outside);
+    for (unsigned workers : {1u, severalWorkers}) {
+        fs::remove_all(target);
+        fs::remove_all(outside / "f0");
+        RecordingClient client;
+        bool moved = false;
+        client.progressSeen = [&](const KAV::ExtractionProgress& progress) {
+            if (!moved && progress.entriesDone == 1) {
+                fs::rename(target / "f0", outside / "f0");
+                moved = true;
+            }
+        };
+        ExtractionSummary summary =
+            Extraction(client, nullptr, workers)
+                .extract(archive, archiveEntries(archive), target.wstring());
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(summary.done, 8u) << workers;
+        std::vector<std::string> inside = treeBelow(target);
+        std::vector<std::string> away = treeBelow(outside / "f0");
+        // The files being written when it moved go with it; no later one follows.
+        EXPECT_LE(away.size(), workers) << workers;
+        EXPECT_EQ(inside.size() + away.size(), 8u + 1u) << workers;
+    }
+}
 
 // A file size limit makes the writes fail as a full disk would.
 TEST_F(ExtractionWorkersTest, AFailedWriteStopsEveryWorkerAndLeavesOnlyWholeFiles) {
