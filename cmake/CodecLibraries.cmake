@@ -55,3 +55,26 @@ endif()
 # Their Debian copyright files, for the release's notice.
 set(KAV_GCRYPT_COPYRIGHT_libgcrypt /usr/share/doc/libgcrypt-mingw-w64-dev/copyright)
 set(KAV_GCRYPT_COPYRIGHT_libgpg-error /usr/share/doc/libgpg-error-mingw-w64-dev/copyright)
+
+# PPMd is decoded by 7-Zip's own sources from Debian's 7zip source package, which
+# scripts/fetch-7zip-source unpacks once into build/7zip-source. Every build compiles the few files
+# it needs as a small static library, KAV::Ppmd, with its own compiler and flags, so that the
+# sanitizer and fuzz builds check them too.
+set(KAV_7ZIP_FOLDER ${CMAKE_SOURCE_DIR}/build/7zip-source)
+if(NOT EXISTS ${KAV_7ZIP_FOLDER}/tree)
+    message(STATUS "Fetching 7-Zip's source package into ${KAV_7ZIP_FOLDER}")
+    execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/fetch-7zip-source ${KAV_7ZIP_FOLDER}
+                    RESULT_VARIABLE fetched)
+    if(NOT fetched EQUAL 0)
+        message(FATAL_ERROR "scripts/fetch-7zip-source failed")
+    endif()
+endif()
+file(STRINGS ${KAV_7ZIP_FOLDER}/tree KAV_7ZIP_TREE)
+set(KAV_7ZIP_SOURCE ${KAV_7ZIP_FOLDER}/${KAV_7ZIP_TREE})
+
+# PPMd version I (PPMd8): the model and its decoder, public domain C.
+add_library(kav_ppmd STATIC ${KAV_7ZIP_SOURCE}/C/Ppmd8.c ${KAV_7ZIP_SOURCE}/C/Ppmd8Dec.c)
+target_include_directories(kav_ppmd SYSTEM PUBLIC ${KAV_7ZIP_SOURCE}/C)
+target_compile_options(kav_ppmd PRIVATE -w)
+add_library(KAV::Ppmd ALIAS kav_ppmd)
+

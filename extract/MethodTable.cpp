@@ -13,6 +13,7 @@ std::unique_ptr<MethodDecoder> makeBZip2Decoder();
 std::unique_ptr<MethodDecoder> makeLzmaDecoder();
 std::unique_ptr<MethodDecoder> makeXzDecoder();
 std::unique_ptr<MethodDecoder> makeZstandardDecoder();
+std::unique_ptr<MethodDecoder> makePpmdDecoder();
 
 namespace {
 
@@ -39,7 +40,7 @@ const CompressionMethod methods[] = {
     {95, L"XZ", makeXzDecoder},
     {96, L"JPEG", nullptr},
     {97, L"WavPack", nullptr},
-    {98, L"PPMd", nullptr},
+    {98, L"PPMd", makePpmdDecoder},
 };
 
 } // namespace

@@ -415,9 +415,10 @@ TEST(ViewerExtract, TestArchiveShowsTheSummaryWithTheFailuresByName) {
         {extractFixture(L"damaged.zip"),
          {L"4 entries tested, 3 failed, 0 not tested", L"flipped.txt: damaged data",
           L"bad-crc.txt: CRC mismatch", L"cut.txt: data cut short"}},
-        {extractFixture(L"methods-7z-ppmd.zip"), {L"2 not tested", L"PPMd is not supported"}},
+        {extractFixture(L"refused-implode.zip"), {L"1 not tested", L"Implode is not supported"}},
         // One archive of each method beyond Deflate, from each tool that writes it.
         {fixture(L"7z-lzma.zip"), {L"5 entries tested, 0 failed, 0 not tested"}},
+        {extractFixture(L"methods-7z-ppmd.zip"), {L"4 entries tested, 0 failed, 0 not tested"}},
         {extractFixture(L"methods-7z-xz.zip"), {L"4 entries tested, 0 failed, 0 not tested"}},
         {extractFixture(L"methods-infozip-bzip2.zip"), {L"4 entries tested, 0 failed, 0 not tested"}},
         {extractFixture(L"methods-zstd.zip"), {L"5 entries tested, 0 failed, 0 not tested"}},

@@ -25,37 +25,6 @@ std::string repeated(const std::string& text, int count) {
     return result;
 }
 
-// One archive opened with its entries, decoding one entry at a time.
-struct OpenArchive {
-    explicit OpenArchive(const std::wstring& path) : entries(archiveEntries(path)), decoder(file) {
-        EXPECT_EQ(file.open(path.c_str()), KAV::ArchiveFile::OpenResult::opened);
-    }
-    DecodeResult decode(const KAV::ZipEntry& entry, MemorySink& sink,
-                        const std::string* password = nullptr) {
-        return decoder.decode(entry, sink, password);
-    }
-    const KAV::ZipEntry& entry(const wchar_t* name) { return entryNamed(entries, name).record; }
-    // Decodes every file entry, expects each to come out whole, and hands it to `check`.
-    template <typename Check>
-    void decodeEachFile(const char* archiveName, Check check,
-                        const std::string* password = nullptr) {
-        for (const auto& entry : entries) {
-            if (entry.record.folder) {
-                continue;
-            }
-            MemorySink sink;
-            DecodeResult result = decode(entry.record, sink, password);
-            EXPECT_TRUE(result.ok()) << archiveName << " " << testing::PrintToString(entry.name)
-                                     << ": " << testing::PrintToString(result.reason);
-            check(entry, sink);
-        }
-    }
-
-    std::vector<ExtractionEntry> entries;
-    KAV::ArchiveFile file;
-    EntryDecoder decoder;
-};
-
 TEST(EntryDecoder, DecodesTheFilesOfArchivesFromEachTool) {
     const std::string longText = repeated("lorem ipsum ", 200) + "\n";
     for (const char* name : {"infozip-plain.zip", "infozip-streamed.zip", "7z-deflate.zip",
@@ -271,8 +240,8 @@ TEST(EntryDecoder, RefusesOtherMethodsByName) {
         const wchar_t* reason;
     };
     for (const Refusal& refusal :
-         {Refusal{extractFixture("methods-7z-ppmd.zip"), L"docs/long.txt",
-                  L"PPMd is not supported"},
+         {Refusal{extractFixture("refused-implode.zip"), L"imploded.bin",
+                  L"Implode is not supported"},
           Refusal{extractFixture("methods-7z-deflate64.zip"), L"docs/long.txt",
                   L"Deflate64 is not supported"}}) {
         OpenArchive archive(refusal.archive);
@@ -318,9 +287,10 @@ const std::string loremText = repeated("lorem ipsum dolor sit amet ", 400);
 // The archives of one tree (a.txt, docs/long.txt, empty.txt, docs/mixed.bin) that each tool wrote
 // with each method beyond Deflate.
 const char* const methodFixtures[] = {
-    "methods-7z-bzip2.zip",    "methods-7z-lzma.zip",       "methods-7z-lzma-no-end-marker.zip",
-    "methods-7z-xz.zip",       "methods-infozip-bzip2.zip", "methods-python-bzip2.zip",
-    "methods-python-lzma.zip", "methods-zstd.zip"};
+    "methods-7z-bzip2.zip",     "methods-7z-lzma.zip",       "methods-7z-lzma-no-end-marker.zip",
+    "methods-7z-xz.zip",        "methods-infozip-bzip2.zip", "methods-python-bzip2.zip",
+    "methods-python-lzma.zip",  "methods-zstd.zip",          "methods-7z-ppmd.zip",
+    "methods-7z-ppmd-small.zip"};
 
 TEST(EntryDecoder, DecodesEachMethodAsEachToolWroteIt) {
     std::string mixed;
@@ -371,7 +341,7 @@ TEST(EntryDecoder, TellsEachMethodCutShortAndLeavesBytesAfterItsStream) {
     };
     for (const char* name :
          {"methods-7z-bzip2.zip", "methods-7z-lzma.zip", "methods-7z-lzma-no-end-marker.zip",
-          "methods-7z-xz.zip", "methods-zstd.zip"}) {
+          "methods-7z-xz.zip", "methods-zstd.zip", "methods-7z-ppmd.zip"}) {
         OpenArchive archive(extractFixture(name));
         for (const Case& example :
              {Case{-200, DecodeStatus::cutShort}, Case{2, DecodeStatus::ok}}) {

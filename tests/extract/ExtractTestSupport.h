@@ -2,6 +2,7 @@
 // them, a sink that keeps the bytes, and a client that records what it is told.
 #pragma once
 
+#include "extract/EntryDecoder.h"
 #include "extract/EntrySink.h"
 #include "extract/ExtractionClient.h"
 #include "extract/ExtractionEntry.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,6 +62,37 @@ public:
     // The entries reported, in the order of their reports.
     std::vector<std::wstring> reportOrder;
     KAV::ExtractionProgress lastProgress;
+};
+
+// One archive opened with its entries, decoding one entry at a time.
+struct OpenArchive {
+    explicit OpenArchive(const std::wstring& path) : entries(archiveEntries(path)), decoder(file) {
+        EXPECT_EQ(file.open(path.c_str()), KAV::ArchiveFile::OpenResult::opened);
+    }
+    KAV::DecodeResult decode(const KAV::ZipEntry& entry, MemorySink& sink,
+                             const std::string* password = nullptr) {
+        return decoder.decode(entry, sink, password);
+    }
+    const KAV::ZipEntry& entry(const wchar_t* name) { return entryNamed(entries, name).record; }
+    // Decodes every file entry, expects each to come out whole, and hands it to `check`.
+    template <typename Check>
+    void decodeEachFile(const char* archiveName, Check check,
+                        const std::string* password = nullptr) {
+        for (const auto& entry : entries) {
+            if (entry.record.folder) {
+                continue;
+            }
+            MemorySink sink;
+            KAV::DecodeResult result = decode(entry.record, sink, password);
+            EXPECT_TRUE(result.ok()) << archiveName << " " << testing::PrintToString(entry.name)
+                                     << ": " << testing::PrintToString(result.reason);
+            check(entry, sink);
+        }
+    }
+
+    std::vector<KAV::ExtractionEntry> entries;
+    KAV::ArchiveFile file;
+    KAV::EntryDecoder decoder;
 };
 
 std::string readFile(const std::filesystem::path& path);

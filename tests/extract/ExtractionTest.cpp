@@ -401,10 +401,10 @@ TEST_F(ExtractionTest, TestingWritesNothingAndCountsEachOutcome) {
     EXPECT_EQ(client.reports[L"cut.txt"].reason, L"data cut short");
     EXPECT_FALSE(fs::exists(target()));
 
-    std::wstring ppmd = extractFixture("methods-7z-ppmd.zip");
-    ExtractionSummary refused = extraction.test(ppmd, archiveEntries(ppmd));
-    EXPECT_EQ(refused.notTested, 2u);
-    EXPECT_EQ(refused.done, 2u);
+    std::wstring implode = extractFixture("refused-implode.zip");
+    ExtractionSummary refused = extraction.test(implode, archiveEntries(implode));
+    EXPECT_EQ(refused.notTested, 1u);
+    EXPECT_EQ(refused.done, 1u);
 }
 
 TEST_F(ExtractionTest, AnEntryOnlyAForwardWalkFindsWithAnEmptyNameAndNoSizesIsReported) {
