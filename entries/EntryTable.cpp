@@ -151,25 +151,26 @@ void EntryTable::append(EntryBatch& batch) {
 
 void EntryTable::mergeIntoOrder(const std::vector<int>& added) {
     auto compare = [this](int left, int right) { return precedes(left, right); };
-    std::vector<int> merged;
-    merged.reserve(order.size() + added.size());
-    auto shown = order.cbegin();
-    for (int row : added) {
-        // The first shown row that comes after `row`: looked for in steps that double from where
-        // the last new row went, then by halves within the last step.
-        const std::ptrdiff_t left = order.cend() - shown;
+    // Merged in place from the back: a batch that goes after every row shown (names that come in
+    // order) moves no row, and no new order is allocated, whatever the table's size.
+    const std::ptrdiff_t shownRows = static_cast<std::ptrdiff_t>(order.size());
+    order.resize(order.size() + added.size());
+    auto shownEnd = order.begin() + shownRows;
+    auto written = order.end();
+    for (auto row = added.crbegin(); row != added.crend(); ++row) {
+        // The first of the shown rows left that comes after `row`: looked for in steps that
+        // double back from the end of those left, then by halves within the last step.
+        const std::ptrdiff_t left = shownEnd - order.begin();
         std::ptrdiff_t bound = 1;
-        while (bound <= left && !compare(row, shown[bound - 1])) {
+        while (bound <= left && compare(*row, shownEnd[-bound])) {
             bound *= 2;
         }
         const auto after =
-            std::upper_bound(shown + bound / 2, shown + std::min(bound, left), row, compare);
-        merged.insert(merged.end(), shown, after);
-        merged.push_back(row);
-        shown = after;
+            std::upper_bound(shownEnd - std::min(bound, left), shownEnd - bound / 2, *row, compare);
+        written = std::move_backward(after, shownEnd, written);
+        *--written = *row;
+        shownEnd = after;
     }
-    merged.insert(merged.end(), shown, order.cend());
-    order.swap(merged);
     refilter();
 }
 
