@@ -1671,3 +1671,224 @@ TEST(ViewerOpenEntry, AnEntryThatCannotBeDecodedSaysWhyItCannotBeOpened) {
 }
 
 } // namespace
+
+namespace {
+
+// The folder pane and the rows of a folder, driven as a person drives them: each key waits for
+// the viewer in front, each click for its point to show the window it is for.
+HWND paneOf(const Viewer& viewer) {
+    return ViewerProbe::findChild(viewer.window, WC_TREEVIEWW);
+}
+
+bool pressInFront(const Viewer& viewer, const char* key) {
+    return ViewerProbe::waitForFront(viewer.id()) && press(key) &&
+           ViewerProbe::answers(viewer.window);
+}
+
+bool typeInFront(const Viewer& viewer, const char* text) {
+    return ViewerProbe::waitForFront(viewer.id()) && type(text) &&
+           ViewerProbe::answers(viewer.window);
+}
+
+// A click on the item's text.
+bool clickItem(const Viewer& viewer, HTREEITEM item) {
+    const HWND pane = paneOf(viewer);
+    if (item == nullptr) {
+        return false;
+    }
+    SendMessageW(pane, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    return ViewerProbe::waitForFront(viewer.id()) &&
+           ViewerProbe::clickAt(pane, ViewerProbe::middle(ViewerProbe::treeItemRect(pane, item))) &&
+           ViewerProbe::answers(viewer.window);
+}
+
+// The archive's item, below "All entries".
+HTREEITEM archiveItem(const Viewer& viewer) {
+    const HWND pane = paneOf(viewer);
+    return ViewerProbe::treeItem(pane, ViewerProbe::treeItem(pane, nullptr, TVGN_ROOT), TVGN_NEXT);
+}
+
+// The item's folder at `index`, in the pane's order by name, once the item has been clicked and
+// opened with Right as a person opens it; null when it has none there.
+HTREEITEM openedChild(const Viewer& viewer, HTREEITEM item, int index) {
+    const HWND pane = paneOf(viewer);
+    if (!clickItem(viewer, item) || !pressInFront(viewer, "Right") || !waitFor(dialogTimeout, [&] {
+            return ViewerProbe::treeItem(pane, item, TVGN_CHILD) != nullptr;
+        })) {
+        return nullptr;
+    }
+    HTREEITEM child = ViewerProbe::treeItem(pane, item, TVGN_CHILD);
+    for (int step = 0; step < index && child != nullptr; ++step) {
+        child = ViewerProbe::treeItem(pane, child, TVGN_NEXT);
+    }
+    return child;
+}
+
+// Waits for the list to show these names, top to bottom.
+bool showsNames(const Viewer& viewer, const std::vector<std::wstring>& names) {
+    const bool shown = waitFor(dialogTimeout, [&] { return shownNames(viewer) == names; });
+    if (!shown) {
+        std::string seen;
+        for (const std::wstring& name : shownNames(viewer)) {
+            seen += " " + narrow(name);
+        }
+        std::fprintf(stderr, "the list shows:%s\n", seen.c_str());
+    }
+    return shown;
+}
+
+std::wstring shownLocation(const Viewer& viewer) {
+    return ViewerProbe::statusPart(ViewerProbe::findChild(viewer.window, STATUSCLASSNAMEW), 0);
+}
+
+bool endsWith(const std::wstring& text, const std::wstring& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// unzip's tree of the entries under `prefix`, with their names made relative to it.
+std::map<std::wstring, std::string> unzipBelow(const Scratch& scratch, const std::wstring& archive,
+                                               const std::string& folder,
+                                               const std::wstring& prefix,
+                                               const std::vector<std::wstring>& names) {
+    std::map<std::wstring, std::string> relative;
+    for (const auto& [path, bytes] : unzipTree(scratch, archive, folder, "", names)) {
+        if (path.rfind(prefix, 0) == 0 && path.size() > prefix.size()) {
+            relative[path.substr(prefix.size())] = bytes;
+        }
+    }
+    return relative;
+}
+
+// An archive made by zip -D, which records no folders: they are only implied by the names.
+std::wstring makeArchiveWithoutFolderRecords(const Scratch& scratch) {
+    const std::string tree = scratch.unixPath("tree");
+    EXPECT_TRUE(
+        runUnix("mkdir -p " + tree + "/src/lib/deep " + tree + "/doc && cd " + tree +
+                " && printf 'top\\n' >top.txt && printf 'main\\n' >src/main.c && "
+                "printf 'lib\\n' >src/lib/lib.c && printf 'deep\\n' >src/lib/deep/d.h && "
+                "printf 'guide\\n' >doc/guide.txt && zip -qrD ../implied.zip top.txt src doc"));
+    return scratch.path(L"implied.zip");
+}
+
+TEST(ViewerFolders, ClicksOnThePaneEnterAndBackspaceMoveThroughTheFolders) {
+    Viewer viewer(fixture(L"7z-deflate.zip"));
+    ASSERT_TRUE(viewer.listed);
+    const HWND pane = paneOf(viewer);
+    ASSERT_NE(pane, nullptr);
+    const HTREEITEM archive = archiveItem(viewer);
+    const HTREEITEM docs = openedChild(viewer, archive, 0);
+    ASSERT_NE(docs, nullptr);
+    EXPECT_TRUE(showsNames(viewer, {L"docs", L"a.txt", L"café.txt", L"empty.txt"}));
+    EXPECT_TRUE(endsWith(shownLocation(viewer), L"7z-deflate.zip"));
+    ASSERT_TRUE(clickItem(viewer, docs));
+    EXPECT_TRUE(showsNames(viewer, {L"sub", L"long.txt"}));
+    EXPECT_TRUE(endsWith(shownLocation(viewer), L"7z-deflate.zip\\docs"));
+    // Enter on a folder row opens it; the pane follows.
+    ASSERT_TRUE(clickRow(viewer, L"sub"));
+    ASSERT_TRUE(pressInFront(viewer, "Return"));
+    EXPECT_TRUE(showsNames(viewer, {L"one.txt"}));
+    EXPECT_TRUE(endsWith(shownLocation(viewer), L"7z-deflate.zip\\docs\\sub"));
+    const HTREEITEM sub = ViewerProbe::treeItem(pane, nullptr, TVGN_CARET);
+    EXPECT_EQ(ViewerProbe::treeItem(pane, sub, TVGN_PARENT), docs);
+    // Backspace goes up, the folder come from in focus, and stops at the archive's root.
+    ASSERT_TRUE(pressInFront(viewer, "BackSpace"));
+    EXPECT_TRUE(showsNames(viewer, {L"sub", L"long.txt"}));
+    EXPECT_EQ(ViewerProbe::treeItem(pane, nullptr, TVGN_CARET), docs);
+    EXPECT_EQ(ViewerProbe::focusedRow(viewer.list()), 0);
+    ASSERT_TRUE(pressInFront(viewer, "alt+Up"));
+    EXPECT_TRUE(showsNames(viewer, {L"docs", L"a.txt", L"café.txt", L"empty.txt"}));
+    ASSERT_TRUE(pressInFront(viewer, "BackSpace"));
+    EXPECT_EQ(ViewerProbe::treeItem(pane, nullptr, TVGN_CARET), archive);
+    EXPECT_EQ(ViewerProbe::rowCount(viewer.window), 4);
+    // "All entries" is the list as it always was.
+    ASSERT_TRUE(clickItem(viewer, ViewerProbe::treeItem(pane, nullptr, TVGN_ROOT)));
+    EXPECT_TRUE(waitFor(dialogTimeout, [&] { return ViewerProbe::rowCount(viewer.window) == 7; }));
+    EXPECT_EQ(ViewerProbe::cellText(viewer.list(), 2, 0), L"docs/");
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+// The filter within a folder finds the matches in its whole subtree, named below it.
+TEST(ViewerFolders, TheFilterInAFolderSearchesItsSubtree) {
+    Viewer viewer(fixture(L"7z-deflate.zip"));
+    ASSERT_TRUE(viewer.listed);
+    const HTREEITEM docs = openedChild(viewer, archiveItem(viewer), 0);
+    ASSERT_TRUE(clickItem(viewer, docs));
+    ASSERT_TRUE(showsNames(viewer, {L"sub", L"long.txt"}));
+    ASSERT_TRUE(pressInFront(viewer, "ctrl+f"));
+    ASSERT_TRUE(typeInFront(viewer, "one"));
+    EXPECT_TRUE(showsNames(viewer, {L"sub/one.txt"}));
+    ASSERT_TRUE(pressInFront(viewer, "Escape"));
+    EXPECT_TRUE(showsNames(viewer, {L"sub", L"long.txt"}));
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+// Extract in a folder writes names below it, as unzip writes the same entries made relative: its
+// rows with nothing selected, then a folder row, which takes its tree under its own name.
+TEST(ViewerFolders, ExtractInAFolderWritesTheNamesBelowIt) {
+    const std::wstring archive = extractFixture(L"shuffled.zip");
+    Scratch scratch;
+    Viewer viewer(archive);
+    ASSERT_TRUE(viewer.listed);
+    // The archive's folders by name: alpha, keep, zeta.
+    const HTREEITEM keep = openedChild(viewer, archiveItem(viewer), 1);
+    ASSERT_TRUE(clickItem(viewer, keep));
+    ASSERT_TRUE(waitFor(dialogTimeout, [&] { return ViewerProbe::rowCount(viewer.window) == 30; }));
+    extractTo(viewer, scratch.path(L"rows"));
+    ASSERT_TRUE(viewer.workDone());
+    EXPECT_EQ(treeOf(scratch.path(L"rows")),
+              unzipBelow(scratch, archive, "unzip-rows", L"keep/", {L"keep/*"}));
+    ASSERT_TRUE(clickItem(viewer, archiveItem(viewer)));
+    ASSERT_TRUE(showsNames(viewer, {L"alpha", L"keep", L"zeta"}));
+    ASSERT_TRUE(clickRow(viewer, L"zeta"));
+    extractTo(viewer, scratch.path(L"row"));
+    ASSERT_TRUE(viewer.workDone());
+    EXPECT_EQ(treeOf(scratch.path(L"row")),
+              unzipTree(scratch, archive, "unzip-row", "", {L"zeta/*"}));
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+// Folders the archive does not record are shown from the names, and a folder row of one takes
+// its tree as unzip writes it.
+TEST(ViewerFolders, FoldersOnlyImpliedByTheNamesAreShownAndExtracted) {
+    Scratch scratch;
+    const std::wstring archive = makeArchiveWithoutFolderRecords(scratch);
+    Viewer viewer(archive);
+    ASSERT_TRUE(viewer.listed);
+    EXPECT_EQ(ViewerProbe::rowCount(viewer.window), 5);
+    // doc, src.
+    const HTREEITEM src = openedChild(viewer, archiveItem(viewer), 1);
+    ASSERT_TRUE(showsNames(viewer, {L"doc", L"src", L"top.txt"}));
+    ASSERT_TRUE(clickItem(viewer, src));
+    ASSERT_TRUE(showsNames(viewer, {L"lib", L"main.c"}));
+    EXPECT_EQ(ViewerProbe::cellText(viewer.list(), 0, 3), L"File Folder");
+    EXPECT_EQ(ViewerProbe::cellText(viewer.list(), 0, 4), L"9");
+    ASSERT_TRUE(clickRow(viewer, L"lib"));
+    extractTo(viewer, scratch.path(L"out"));
+    ASSERT_TRUE(viewer.workDone());
+    EXPECT_EQ(treeOf(scratch.path(L"out")),
+              unzipBelow(scratch, archive, "unzipped", L"src/", {L"src/lib/*"}));
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+// Rows dragged out of a folder, a file and a folder the archive only implies, arrive under their
+// names below it.
+TEST(ViewerDragOut, RowsOfAFolderArriveUnderTheirNamesBelowIt) {
+    Scratch scratch;
+    const std::wstring archive = makeArchiveWithoutFolderRecords(scratch);
+    DropTarget target(scratch.path(L"dropped"));
+    ASSERT_NE(target.window, nullptr);
+    Viewer viewer(archive);
+    ASSERT_TRUE(viewer.listed);
+    ASSERT_TRUE(clickItem(viewer, openedChild(viewer, archiveItem(viewer), 1)));
+    ASSERT_TRUE(showsNames(viewer, {L"lib", L"main.c"}));
+    ASSERT_TRUE(clickRow(viewer, L"main.c"));
+    ASSERT_TRUE(clickRow(viewer, L"lib", "ctrl"));
+    ASSERT_TRUE(ViewerProbe::waitForFront(viewer.id()));
+    ASSERT_TRUE(target.dropFrom(viewer.list(), rowNamed(viewer, L"main.c")));
+    EXPECT_EQ(target.dropped(),
+              unzipBelow(scratch, archive, "unzipped", L"src/", {L"src/main.c", L"src/lib/*"}));
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
+} // namespace

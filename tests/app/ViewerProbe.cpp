@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,19 @@ LRESULT sendWithBuffer(HWND window, UINT message, WPARAM wParam, void* data, std
     }
     CloseHandle(process);
     return result;
+}
+
+HTREEITEM treeItem(HWND tree, HTREEITEM item, UINT which) {
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageW(tree, TVM_GETNEXTITEM, which, reinterpret_cast<LPARAM>(item)));
+}
+
+RECT treeItemRect(HWND tree, HTREEITEM item) {
+    // The message takes the item in the rectangle's first bytes.
+    RECT rect{};
+    std::memcpy(&rect, &item, sizeof item);
+    sendWithBuffer(tree, TVM_GETITEMRECT, TRUE, &rect, sizeof rect);
+    return rect;
 }
 
 bool runUnixCommand(const std::string& command, DWORD timeout) {

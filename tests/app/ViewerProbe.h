@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -81,6 +83,11 @@ int focusedRow(HWND list);
 std::vector<int> selectedRows(HWND list);
 // The rectangle of a cell, in the list's client coordinates.
 RECT cellRect(HWND list, int row, int column);
+// The item of another process's tree next to `item` as TVM_GETNEXTITEM's `which` says (TVGN_ROOT,
+// TVGN_NEXT, TVGN_CHILD, TVGN_CARET); null for none.
+HTREEITEM treeItem(HWND tree, HTREEITEM item, UINT which);
+// The rectangle of the item's text, in the tree's client coordinates.
+RECT treeItemRect(HWND tree, HTREEITEM item);
 // The middle of a rectangle.
 POINT middle(const RECT& rect);
 // Sends the window an empty message and waits for its answer; false when it gave none in time.
