@@ -270,6 +270,38 @@ TEST_F(ViewerFolderTest, ViewFolderPaneHidesAndShowsThePane) {
     EXPECT_TRUE(IsWindowVisible(tree));
 }
 
+std::wstring clipboardText() {
+    std::wstring text;
+    if (OpenClipboard(nullptr)) {
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            text = static_cast<const wchar_t*>(GlobalLock(data));
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+    }
+    return text;
+}
+
+// Type-to-find and Copy take the names the folder shows.
+TEST_F(ViewerFolderTest, TypeToFindAndCopyTakeTheNamesShown) {
+    open(fixture(L"7z-deflate.zip"));
+    selectItem({L"7z-deflate.zip", L"docs"});
+    const HWND list = viewer->getListView().getHwnd();
+    // The search the list makes of the letters typed.
+    LVFINDINFOW find{};
+    find.flags = LVFI_STRING | LVFI_PARTIAL;
+    find.psz = L"LO";
+    EXPECT_EQ(SendMessageW(list, LVM_FINDITEMW, -1, reinterpret_cast<LPARAM>(&find)), 1);
+    find.psz = L"docs/";
+    EXPECT_EQ(SendMessageW(list, LVM_FINDITEMW, -1, reinterpret_cast<LPARAM>(&find)), -1);
+    SendMessageW(viewer->getHwnd(), WM_COMMAND, IDM_EDIT_SELECT_ALL, 0);
+    SendMessageW(viewer->getHwnd(), WM_COMMAND, IDM_EDIT_COPY, 0);
+    const std::wstring text = clipboardText();
+    EXPECT_NE(text.find(L"\r\nsub\t"), std::wstring::npos);
+    EXPECT_NE(text.find(L"\r\nlong.txt\t"), std::wstring::npos);
+    EXPECT_EQ(text.find(L"docs/"), std::wstring::npos);
+}
+
 // The splitter dragged, the pane hidden: the next start has both.
 TEST_F(ViewerFolderTest, TheProfileKeepsThePanesWidthAndWhetherItIsShown) {
     const HWND bar = viewer->getSplitter().getHwnd();
