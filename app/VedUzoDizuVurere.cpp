@@ -527,8 +527,13 @@ LRESULT VedUzoDizuVurere::onScanEnd(Event& event) {
         const EntryTable& table = entryList.getTable();
         endSummary = scanSummary(table.getFileCount(), table.getFolderCount(), table.getTotalSize(),
                                  how == ZipFileParser::ScanEnd::incomplete);
-        showCounts();
         folderPane.setFolders(entryList.getFolders());
+        // A folder chosen in the pane while the scan ran is shown now that its rows are in.
+        if (folderPane.selectedNode() != FolderPane::allEntries &&
+            entryList.showFolder(folderPane.selectedNode())) {
+            statusBar.showPath(shownLocation());
+        }
+        showCounts();
         columnChooser.growToValues(listWidth(), dpi());
     }
     return 0;

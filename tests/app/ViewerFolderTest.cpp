@@ -157,6 +157,19 @@ TEST_F(ViewerFolderTest, AFolderShowsItsSubfoldersThenItsFilesUnderTheirLastName
     EXPECT_EQ(cell(*viewer, 2, EntryTable::nameColumn), L"docs/");
 }
 
+// The archive's node chosen while the scan runs shows the root's rows once the scan has ended.
+TEST_F(ViewerFolderTest, TheArchivesNodeChosenDuringTheScanShowsTheRootAtItsEnd) {
+    GeneratedArchive archive(20000);
+    viewer->openFile(archive.path().c_str());
+    tree = viewer->getFolderPane().getHwnd();
+    selectItem({childTexts(tree, TVI_ROOT)[1]});
+    waitForSummary(*viewer);
+    pumpUntil([&] { return rowCount(*viewer) == 1; });
+    EXPECT_THAT(names(), ElementsAre(L"entries"));
+    EXPECT_EQ(statusText(*viewer, 1),
+              L"0 files, 1 folder, 0 bytes; archive: 20,000 files, 0 folders, 0 bytes");
+}
+
 // Folders stay first in every order, as in the shell; within each, the column decides.
 TEST_F(ViewerFolderTest, FoldersComeFirstInEitherDirectionOfEveryColumn) {
     open(fixture(L"7z-deflate.zip"));
