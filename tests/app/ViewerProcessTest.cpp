@@ -938,24 +938,16 @@ TEST(ViewerProcess, TabAndF6MoveBetweenTheFilterBoxThePaneAndTheList) {
     EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == filter; }));
     type(viewer, "docs/");
     EXPECT_TRUE(waitUntil([&] { return ViewerProbe::rowCount(viewer.window) == 4; }));
-    press(viewer, "Tab");
-    EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == tree; }));
-    press(viewer, "Tab");
-    EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == list; }));
-    press(viewer, "shift+Tab");
-    EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == tree; }));
-    press(viewer, "shift+Tab");
-    EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == filter; }));
-    press(viewer, "shift+Tab");
-    EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == list; }));
-    press(viewer, "F6");
-    EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == filter; }));
-    press(viewer, "F6");
-    EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == tree; }));
-    press(viewer, "F6");
-    EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == list; }));
-    press(viewer, "shift+F6");
-    EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == tree; }));
+    const struct {
+        const char* key;
+        HWND focus;
+    } steps[] = {{"Tab", tree},         {"Tab", list},       {"shift+Tab", tree},
+                 {"shift+Tab", filter}, {"shift+Tab", list}, {"F6", filter},
+                 {"F6", tree},          {"F6", list},        {"shift+F6", tree}};
+    for (const auto& step : steps) {
+        press(viewer, step.key);
+        EXPECT_TRUE(waitUntil([&] { return focusOf(viewer.window) == step.focus; })) << step.key;
+    }
     press(viewer, "F6");
     press(viewer, "Down");
     EXPECT_TRUE(waitUntil([&] { return ViewerProbe::focusedRow(list) >= 0; }));
