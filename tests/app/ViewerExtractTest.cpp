@@ -951,8 +951,9 @@ bool chooseFromRowMenu(const Viewer& viewer, const std::wstring& row, const char
 }
 
 // An archive inside the archive opens in a second viewer named for both, which lists its
-// entries: a .jar through "Open as archive", a .zip through Enter. The second viewer keeps its
-// file when the first ends, and a new start leaves it too; its own end removes it.
+// entries: a .jar through "Open as archive", a .zip through Enter, and through Enter an .epub,
+// which no program of the prefix opens. The second viewer keeps its file when the first ends,
+// and a new start leaves it too; its own end removes it.
 TEST(ViewerOpenEntry, AnArchiveInsideOpensInASecondWindowNamedForBoth) {
     struct Case {
         const wchar_t* entry;
@@ -962,6 +963,8 @@ TEST(ViewerOpenEntry, AnArchiveInsideOpensInASecondWindowNamedForBoth) {
     const Case cases[] = {
         {L"lib/inner.jar", true, {L"META-INF/", L"META-INF/MANIFEST.MF", L"a.txt", L"docs/b.txt"}},
         {L"archives/inner.zip", false, {L"a.txt", L"docs/b.txt"}},
+        {L"books/inner.epub", false,
+         {L"META-INF/container.xml", L"OEBPS/chapter.xhtml", L"mimetype"}},
     };
     for (const Case& example : cases) {
         SCOPED_TRACE(narrow(example.entry));
