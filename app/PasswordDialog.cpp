@@ -31,8 +31,23 @@ bool PasswordDialog::run(HWND owner, const std::wstring& archivePath, bool previ
     prompt = previousWasWrong ? L"The password was wrong. Type the password of " + name + L":"
                               : L"Entries of " + name + L" are encrypted. Type its password:";
     answer = &password;
-    return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_PASSWORD), owner,
-                           dialogProc, reinterpret_cast<LPARAM>(this)) == IDOK;
+    const bool given = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_PASSWORD),
+                                       owner, dialogProc, reinterpret_cast<LPARAM>(this)) == IDOK;
+    passwordBox.reset();
+    showBox.reset();
+    return given;
+}
+
+void PasswordDialog::start(HWND dialog) {
+    SetDlgItemTextW(dialog, IDC_PASSWORD_PROMPT, prompt.c_str());
+    passwordBox = std::make_unique<Text>(nullptr, GetDlgItem(dialog, IDC_PASSWORD_TEXT));
+    showBox = std::make_unique<Button>(nullptr, GetDlgItem(dialog, IDC_PASSWORD_SHOW));
+    hiddenCharacter = passwordBox->passwordCharacter();
+    SetFocus(passwordBox->getHwnd());
+}
+
+void PasswordDialog::showOrHide() {
+    passwordBox->setPasswordCharacter(showBox->isChecked() ? L'\0' : hiddenCharacter);
 }
 
 INT_PTR CALLBACK PasswordDialog::dialogProc(HWND dialog, UINT message, WPARAM wParam,
@@ -40,15 +55,17 @@ INT_PTR CALLBACK PasswordDialog::dialogProc(HWND dialog, UINT message, WPARAM wP
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         centreOnOwner(dialog);
-        auto* self = reinterpret_cast<PasswordDialog*>(lParam);
-        SetDlgItemTextW(dialog, IDC_PASSWORD_PROMPT, self->prompt.c_str());
-        SetFocus(GetDlgItem(dialog, IDC_PASSWORD_TEXT));
+        reinterpret_cast<PasswordDialog*>(lParam)->start(dialog);
         // The focus is set here, not by the dialog manager.
         return FALSE;
     }
     auto* self = reinterpret_cast<PasswordDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
     if (message != WM_COMMAND || self == nullptr) {
         return FALSE;
+    }
+    if (LOWORD(wParam) == IDC_PASSWORD_SHOW && HIWORD(wParam) == BN_CLICKED) {
+        self->showOrHide();
+        return TRUE;
     }
     if (LOWORD(wParam) == IDOK) {
         *self->answer = takePassword(GetDlgItem(dialog, IDC_PASSWORD_TEXT));

@@ -43,6 +43,10 @@ ArgKey Button::findCallbackName(Event& event) {
     return event.message == WM_NOTIFY ? nullptr : Primitive::findCallbackName(event);
 }
 
+bool Button::isChecked() {
+    return SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
 int fitToText(View* view, const wchar_t* text) {
     HWND window = view->getHwnd();
     if (text == nullptr || text[0] == L'\0' || window == nullptr) {

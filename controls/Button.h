@@ -1,5 +1,5 @@
-// The system push button, which names its click "activateCallback" and, created without a full
-// size, fits itself to its label.
+// The system button, which names its click "activateCallback" and, created without a full size,
+// fits itself to its label; as a check box it tells whether it is checked.
 #pragma once
 
 #include "controls/Primitive.h"
@@ -21,6 +21,8 @@ public:
     // The table's name for a WM_COMMAND code; none for a WM_NOTIFY, which a themed button sends
     // for its custom draw and which is never a click.
     ArgKey findCallbackName(Event& event) override;
+    // Whether a check box (or radio button) is checked.
+    bool isChecked();
 };
 
 // Keeps the view's position and gives it the width of `text` in the view's font plus twice the

@@ -102,6 +102,15 @@ void Text::appendFormatted(const wchar_t* format, ...) {
     append(buffer.get());
 }
 
+wchar_t Text::passwordCharacter() {
+    return static_cast<wchar_t>(SendMessageW(hwnd, EM_GETPASSWORDCHAR, 0, 0));
+}
+
+void Text::setPasswordCharacter(wchar_t character) {
+    SendMessageW(hwnd, EM_SETPASSWORDCHAR, character, 0);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 void Text::replaceEnd(const wchar_t* text) {
     if (text == nullptr) {
         return;

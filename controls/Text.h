@@ -1,5 +1,6 @@
 // The system edit control: class defaults and style keys at creation, the names of its
-// notifications, its text through "value", and appending at the end of the text.
+// notifications, its text through "value", appending at the end of the text, and the character
+// that a password box shows.
 #pragma once
 
 #include "controls/Primitive.h"
@@ -34,6 +35,10 @@ public:
     virtual void appendFormatted(const char* format, ...);
     // Formats into at most formattedCapacity characters, then appends; "%ls" takes a wide text.
     virtual void appendFormatted(const wchar_t* format, ...);
+    // The character a password box shows for each one typed (0: the text itself), and setting it,
+    // which redraws the box.
+    wchar_t passwordCharacter();
+    void setPasswordCharacter(wchar_t character);
 
 private:
     // Moves the selection to the end of the text and replaces it with `text`.

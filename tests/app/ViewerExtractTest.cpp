@@ -267,14 +267,20 @@ void extractTo(Viewer& viewer, const std::wstring& target) {
 
 // unzip's extraction of the archive, as a tree.
 // With names, only the entries they match.
+// The Unix path of a file on Wine's Z: drive.
+std::string unixPathOf(const std::wstring& path) {
+    std::string unixPath = narrow(path.substr(2));
+    for (auto& unit : unixPath) {
+        unit = unit == '\\' ? '/' : unit;
+    }
+    return unixPath;
+}
+
 std::map<std::wstring, std::string> unzipTree(const Scratch& scratch, const std::wstring& archive,
                                               const std::string& folder,
                                               const std::string& options = "",
                                               const std::vector<std::wstring>& names = {}) {
-    std::string unixArchive = narrow(archive.substr(2));
-    for (auto& unit : unixArchive) {
-        unit = unit == '\\' ? '/' : unit;
-    }
+    const std::string unixArchive = unixPathOf(archive);
     std::string chosen;
     for (const std::wstring& name : names) {
         chosen += " '" + narrow(name) + "'";
@@ -283,6 +289,25 @@ std::map<std::wstring, std::string> unzipTree(const Scratch& scratch, const std:
                         unixArchive + "'" + chosen));
     std::wstring windowsFolder(folder.begin(), folder.end());
     return treeOf(scratch.path(windowsFolder));
+}
+
+// 7-Zip's extraction with the fixtures' password, for the WinZip AES archives unzip does not read.
+std::map<std::wstring, std::string>
+sevenZipTree(const Scratch& scratch, const std::wstring& archive, const std::string& folder) {
+    EXPECT_TRUE(runUnix(std::string("7z x -y -p") + fixturePassword + " -o" +
+                        scratch.unixPath(folder) + " '" + unixPathOf(archive) + "'"));
+    return treeOf(scratch.path(std::wstring(folder.begin(), folder.end())));
+}
+
+// Presses Enter on the dialog once it is in front, and waits until it has gone.
+bool confirm(const Viewer& viewer, HWND dialog) {
+    return ViewerProbe::waitForFront(viewer.id()) && ViewerProbe::answers(dialog) &&
+           press("Return") && waitFor(dialogTimeout, [&] { return !IsWindow(dialog); });
+}
+
+// Types the password into the dialog once it is in front, and presses Enter.
+bool typePassword(const Viewer& viewer, HWND dialog, const char* password) {
+    return ViewerProbe::waitForFront(viewer.id()) && type(password) && confirm(viewer, dialog);
 }
 
 // With no archive, Ctrl+E and File > Test archive do nothing.
@@ -449,6 +474,48 @@ TEST(ViewerExtract, TestArchiveShowsTheSummaryWithTheFailuresByName) {
     }
 }
 
+// Test archive over WinZip AES asks for the password first; a wrong one that passes the 2-byte
+// verifier (found for the fixture's salt) and data with a byte flipped fail by their
+// authentication code.
+TEST(ViewerExtract, TestArchiveAsksForTheAesPasswordAndNamesWhatFailsItsCode) {
+    std::string collision = fileText(extractFixture(L"aes-verifier-collision.txt"));
+    collision.erase(collision.find_last_not_of("\r\n") + 1);
+    struct Case {
+        const wchar_t* archive;
+        std::string password;
+        std::vector<std::wstring> said;
+    };
+    const Case cases[] = {
+        {L"aes-7z-aes128.zip", fixturePassword, {L"7 entries tested, 0 failed, 0 not tested"}},
+        {L"aes-damaged.zip",
+         fixturePassword,
+         {L"3 entries tested, 2 failed", L"flipped-data.txt: wrong password or damaged data",
+          L"flipped-code.txt: wrong password or damaged data"}},
+        {L"aes-verifier-collision.zip",
+         collision,
+         {L"1 entry tested, 1 failed", L"docs/long.txt: wrong password or damaged data"}},
+    };
+    for (const Case& example : cases) {
+        SCOPED_TRACE(narrow(example.archive));
+        Viewer viewer(extractFixture(example.archive));
+        ASSERT_TRUE(viewer.listed);
+        ASSERT_TRUE(viewer.activate());
+        ASSERT_TRUE(press("alt+f"));
+        ASSERT_TRUE(press("t"));
+        HWND dialog = waitForDialog(viewer.id(), L"Password");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(typePassword(viewer, dialog, example.password.c_str()));
+        HWND box = waitForDialog(viewer.id(), L"Test archive", workTimeout);
+        ASSERT_NE(box, nullptr);
+        const std::wstring text = dialogText(box);
+        for (const std::wstring& part : example.said) {
+            EXPECT_NE(text.find(part), std::wstring::npos) << narrow(text);
+        }
+        ASSERT_TRUE(answer(box, IDOK));
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
+}
+
 // An entry 32,767 folders deep, too long for Windows, between two files: the others are written,
 // and the summary names it with its reason, the name cut in the middle so the box fits the screen.
 TEST(ViewerExtract, ANameTooLongForWindowsFailsAloneAndTheSummarySaysSo) {
@@ -540,21 +607,32 @@ TEST(ViewerExtract, AnExistingFileIsReplacedOrSkippedAsTheUserAnswers) {
 }
 
 // The password is asked once for the archive, again after a wrong one; Cancel skips the
-// encrypted entries and says so.
+// encrypted entries and says so. Traditional encryption, and WinZip AES as 7-Zip (AE-2) and bsdtar
+// (AE-1) write it.
 TEST(ViewerExtract, AsksForThePasswordOnceAndAgainAfterAWrongOne) {
     struct Case {
         const char* name;
+        const wchar_t* archive;
         std::vector<const char*> typed;
         bool extracted;
     };
     const Case cases[] = {
-        {"right", {fixturePassword}, true},
-        {"wrong then right", {"not-the-password", fixturePassword}, true},
-        {"cancel", {nullptr}, false},
+        {"right", L"infozip-encrypted-deflated.zip", {fixturePassword}, true},
+        {"wrong then right",
+         L"infozip-encrypted-deflated.zip",
+         {"not-the-password", fixturePassword},
+         true},
+        {"cancel", L"infozip-encrypted-deflated.zip", {nullptr}, false},
+        {"AES, wrong then right",
+         L"aes-7z-aes256.zip",
+         {"not-the-password", fixturePassword},
+         true},
+        {"AE-1, right", L"aes-bsdtar-aes256.zip", {fixturePassword}, true},
     };
-    const std::wstring archive = extractFixture(L"infozip-encrypted-deflated.zip");
     for (const Case& example : cases) {
         SCOPED_TRACE(example.name);
+        const std::wstring archive = extractFixture(example.archive);
+        const bool aes = std::wstring(example.archive).rfind(L"aes-", 0) == 0;
         Scratch scratch;
         Viewer viewer(archive);
         ASSERT_TRUE(viewer.listed);
@@ -577,8 +655,10 @@ TEST(ViewerExtract, AsksForThePasswordOnceAndAgainAfterAWrongOne) {
         HWND box = findDialog(viewer.id(), L"Extract");
         if (example.extracted) {
             EXPECT_EQ(box, nullptr);
-            EXPECT_EQ(treeOf(scratch.path(L"out")),
-                      unzipTree(scratch, archive, "unzip", std::string("-P ") + fixturePassword));
+            EXPECT_EQ(
+                treeOf(scratch.path(L"out")),
+                aes ? sevenZipTree(scratch, archive, "7z")
+                    : unzipTree(scratch, archive, "unzip", std::string("-P ") + fixturePassword));
             // A second extraction takes the password given before.
             extractTo(viewer, scratch.path(L"again"));
             ASSERT_TRUE(viewer.workDone());
@@ -834,6 +914,48 @@ TEST(ViewerOpenEntry, ADoubleClickOnATextRowOpensItInNotepadAndTheFolderGoesAtEx
     closeProgram(notepad);
     EXPECT_EQ(viewer.closeAndWait(), 1);
     EXPECT_TRUE(runFolders().empty());
+}
+
+// Opening a WinZip AES entry asks for the password; "Show password" shows the characters typed
+// and hides them again, and the text typed stays as it was.
+TEST(ViewerOpenEntry, AnAesEntryOpensWithItsPasswordAndShowPasswordShowsIt) {
+    constexpr int showBox = 1032;
+    Viewer viewer(extractFixture(L"aes-7z-aes256.zip"));
+    ASSERT_TRUE(viewer.listed);
+    ASSERT_TRUE(doubleClickRow(viewer, L"docs/long.txt"));
+    HWND dialog = waitForDialog(viewer.id(), L"Password");
+    ASSERT_NE(dialog, nullptr);
+    const HWND box = GetDlgItem(dialog, passwordBox);
+    const HWND show = GetDlgItem(dialog, showBox);
+    EXPECT_EQ(ViewerProbe::windowText(show), L"&Show password");
+    const auto hiddenCharacter = SendMessageW(box, EM_GETPASSWORDCHAR, 0, 0);
+    EXPECT_NE(hiddenCharacter, 0);
+    ASSERT_TRUE(ViewerProbe::waitForFront(viewer.id()));
+    ASSERT_TRUE(type(fixturePassword));
+    RECT area{};
+    GetClientRect(show, &area);
+    for (const bool shown : {true, false, true}) {
+        ASSERT_TRUE(ViewerProbe::clickAt(show, ViewerProbe::middle(area)));
+        EXPECT_TRUE(waitFor(dialogTimeout,
+                            [&] {
+                                return SendMessageW(box, EM_GETPASSWORDCHAR, 0, 0) ==
+                                       (shown ? 0 : hiddenCharacter);
+                            }))
+            << "shown " << shown;
+        EXPECT_EQ(SendMessageW(show, BM_GETCHECK, 0, 0), shown ? BST_CHECKED : BST_UNCHECKED);
+    }
+    ASSERT_TRUE(confirm(viewer, dialog));
+    HWND notepad = waitForTitle(L"long.txt", workTimeout);
+    ASSERT_NE(notepad, nullptr);
+    const auto folders = runFolders();
+    ASSERT_EQ(folders.size(), 1u);
+    std::string lorem;
+    for (int line = 0; line < 400; ++line) {
+        lorem += "lorem ipsum dolor sit amet ";
+    }
+    EXPECT_EQ(fileText(folders[0] + L"\\1\\docs\\long.txt"), lorem);
+    closeProgram(notepad);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
 TEST(ViewerOpenEntry, EnterOnABatchFileAsksFirstAndRunsItOnlyOnYes) {
