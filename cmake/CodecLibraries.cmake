@@ -56,10 +56,10 @@ endif()
 set(KAV_GCRYPT_COPYRIGHT_libgcrypt /usr/share/doc/libgcrypt-mingw-w64-dev/copyright)
 set(KAV_GCRYPT_COPYRIGHT_libgpg-error /usr/share/doc/libgpg-error-mingw-w64-dev/copyright)
 
-# PPMd is decoded by 7-Zip's own sources from Debian's 7zip source package, which
+# PPMd and Deflate64 are decoded by 7-Zip's own sources from Debian's 7zip source package, which
 # scripts/fetch-7zip-source unpacks once into build/7zip-source. Every build compiles the few files
-# it needs as a small static library, KAV::Ppmd, with its own compiler and flags, so that the
-# sanitizer and fuzz builds check them too.
+# they need as two small static libraries, KAV::Ppmd and KAV::Deflate64, with its own compiler and
+# flags, so that the sanitizer and fuzz builds check them too.
 set(KAV_7ZIP_FOLDER ${CMAKE_SOURCE_DIR}/build/7zip-source)
 if(NOT EXISTS ${KAV_7ZIP_FOLDER}/tree)
     message(STATUS "Fetching 7-Zip's source package into ${KAV_7ZIP_FOLDER}")
@@ -78,3 +78,17 @@ target_include_directories(kav_ppmd SYSTEM PUBLIC ${KAV_7ZIP_SOURCE}/C)
 target_compile_options(kav_ppmd PRIVATE -w)
 add_library(KAV::Ppmd ALIAS kav_ppmd)
 
+# Deflate64: 7-Zip's Deflate decoder in its 64 KiB mode, with its bit reader, Huffman tables, input
+# buffer and window; included as <7zip/Compress/DeflateDecoder.h>.
+set(compress ${KAV_7ZIP_SOURCE}/CPP/7zip/Compress)
+add_library(kav_deflate64 STATIC
+    ${compress}/DeflateDecoder.cpp ${compress}/BitlDecoder.cpp ${compress}/LzOutWindow.cpp
+    ${compress}/../Common/InBuffer.cpp ${compress}/../Common/OutBuffer.cpp
+    ${KAV_7ZIP_SOURCE}/C/Alloc.c)
+target_include_directories(kav_deflate64 SYSTEM PUBLIC ${KAV_7ZIP_SOURCE}/CPP)
+target_compile_options(kav_deflate64 PRIVATE -w)
+if(WIN32)
+    # IID_IUnknown, which 7-Zip's COM-style classes refer to, comes from MinGW's static libuuid.
+    target_link_libraries(kav_deflate64 INTERFACE uuid)
+endif()
+add_library(KAV::Deflate64 ALIAS kav_deflate64)

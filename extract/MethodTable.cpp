@@ -14,6 +14,7 @@ std::unique_ptr<MethodDecoder> makeLzmaDecoder();
 std::unique_ptr<MethodDecoder> makeXzDecoder();
 std::unique_ptr<MethodDecoder> makeZstandardDecoder();
 std::unique_ptr<MethodDecoder> makePpmdDecoder();
+std::unique_ptr<MethodDecoder> makeDeflate64Decoder();
 
 namespace {
 
@@ -27,7 +28,7 @@ const CompressionMethod methods[] = {
     {5, L"Reduce", nullptr},
     {6, L"Implode", nullptr},
     {deflateMethod, L"Deflate", makeDeflateDecoder},
-    {9, L"Deflate64", nullptr},
+    {9, L"Deflate64", makeDeflate64Decoder},
     {10, L"PKWARE DCL Implode", nullptr},
     {12, L"BZip2", makeBZip2Decoder},
     {14, L"LZMA", makeLzmaDecoder},

@@ -1,6 +1,6 @@
 // The input of a decoder that pulls its bytes as it goes and cannot stop inside a symbol (PPMd's
-// range decoder): first what is left of the piece the entry decoder handed it, then further pieces
-// straight from the entry's source.
+// range decoder, 7-Zip's Deflate64 decoder): first what is left of the piece the entry decoder
+// handed it, then further pieces straight from the entry's source.
 #pragma once
 
 #include "extract/MethodDecoder.h"

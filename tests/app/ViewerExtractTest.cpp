@@ -444,6 +444,8 @@ TEST(ViewerExtract, TestArchiveShowsTheSummaryWithTheFailuresByName) {
         // One archive of each method beyond Deflate, from each tool that writes it.
         {fixture(L"7z-lzma.zip"), {L"5 entries tested, 0 failed, 0 not tested"}},
         {extractFixture(L"methods-7z-ppmd.zip"), {L"4 entries tested, 0 failed, 0 not tested"}},
+        {extractFixture(L"methods-7z-deflate64.zip"),
+         {L"4 entries tested, 0 failed, 0 not tested"}},
         {extractFixture(L"methods-7z-xz.zip"), {L"4 entries tested, 0 failed, 0 not tested"}},
         {extractFixture(L"methods-infozip-bzip2.zip"), {L"4 entries tested, 0 failed, 0 not tested"}},
         {extractFixture(L"methods-zstd.zip"), {L"5 entries tested, 0 failed, 0 not tested"}},

@@ -1,5 +1,6 @@
-// PPMd entries as 7-Zip writes them, with its options of order, memory and level; damaged data,
-// headers and ends; and a model larger than the limit.
+// PPMd and Deflate64 entries as 7-Zip writes them, with its options of order, memory and level; a
+// hand-made Deflate64 stream of the codes 7-Zip leaves out; each method's damaged data, headers
+// and ends; and a PPMd model larger than the limit.
 #include "extract/DictionaryLimit.h"
 #include "extract/EntryDecoder.h"
 #include "tests/extract/ExtractTestSupport.h"
@@ -18,9 +19,9 @@ using KAV::EntryDecoder;
 
 // One tree (mixed text and binary, sizes about 64 KiB, zeros, words that fill a model of 1 MB,
 // blocks repeated 50,000 and 34,000 bytes apart, an empty file), packed by 7-Zip each way.
-const char* const packedFixtures[] = {"methods-7z-ppmd-order2-mem1.zip",
-                                      "methods-7z-ppmd-order16-mem1.zip",
-                                      "methods-7z-ppmd-mx9.zip"};
+const char* const packedFixtures[] = {
+    "methods-7z-ppmd-order2-mem1.zip", "methods-7z-ppmd-order16-mem1.zip",
+    "methods-7z-ppmd-mx9.zip", "methods-7z-deflate64-mx9.zip", "methods-7z-deflate64-mx1.zip"};
 
 TEST(EntryDecoderPacked, DecodesEachFileTheSameFromEveryWay7ZipPackedIt) {
     std::map<std::wstring, std::string> first;
@@ -41,6 +42,33 @@ TEST(EntryDecoderPacked, DecodesEachFileTheSameFromEveryWay7ZipPackedIt) {
     EXPECT_TRUE(first[L"empty.txt"].empty());
 }
 
+TEST(EntryDecoderPacked, DecodesDeflate64sLongestLengthAndFarthestDistances) {
+    // A stored block of 60,000 bytes, then matches by length code 285 (16 extra bits, up to
+    // 65,538) and 284, at distances by codes 30 and 31 (14 extra bits) and 0, and one literal.
+    struct Copy {
+        std::size_t length;
+        std::size_t distance;
+    };
+    const Copy copies[] = {{1000, 50000}, {300, 40000}, {0, 0},
+                           {65538, 1},    {258, 60000}, {3, 32769}};
+    OpenArchive archive(extractFixture("methods-hand-deflate64.zip"));
+    MemorySink sink;
+    DecodeResult result = archive.decode(archive.entry(L"codes.bin"), sink);
+    ASSERT_TRUE(result.ok()) << testing::PrintToString(result.reason);
+    ASSERT_GE(sink.bytes.size(), 60000u);
+    std::string expected = sink.bytes.substr(0, 60000);
+    for (const Copy& copy : copies) {
+        if (copy.length == 0) {
+            expected += 'x';
+        }
+        for (std::size_t index = 0; index < copy.length; ++index) {
+            expected += expected[expected.size() - copy.distance];
+        }
+    }
+    EXPECT_EQ(sink.bytes.size(), 127100u);
+    EXPECT_TRUE(sink.bytes == expected);
+}
+
 TEST(EntryDecoderPacked, GivesTheReasonForDamagedDataHeadersAndEnds) {
     OpenArchive archive(extractFixture("methods-damaged-7z.zip"));
     struct Damage {
@@ -57,6 +85,11 @@ TEST(EntryDecoderPacked, GivesTheReasonForDamagedDataHeadersAndEnds) {
         {L"ppmd-restore-3.bin", DecodeStatus::damagedData, L"damaged data (bad PPMd header)"},
         {L"ppmd-freeze.bin", DecodeStatus::unsupported,
          L"PPMd's freezing restore method is not supported"},
+        {L"deflate64-flipped.bin", DecodeStatus::damagedData,
+         L"damaged data (Deflate64 data error)"},
+        {L"deflate64-cut.bin", DecodeStatus::cutShort, L"data cut short"},
+        // The stream goes on one byte past the entry's size.
+        {L"deflate64-longer.bin", DecodeStatus::sizeMismatch, L"size mismatch"},
     };
     for (const Damage& damage : damages) {
         MemorySink sink;

@@ -239,11 +239,8 @@ TEST(EntryDecoder, RefusesOtherMethodsByName) {
         const wchar_t* entry;
         const wchar_t* reason;
     };
-    for (const Refusal& refusal :
-         {Refusal{extractFixture("refused-implode.zip"), L"imploded.bin",
-                  L"Implode is not supported"},
-          Refusal{extractFixture("methods-7z-deflate64.zip"), L"docs/long.txt",
-                  L"Deflate64 is not supported"}}) {
+    for (const Refusal& refusal : {Refusal{extractFixture("refused-implode.zip"), L"imploded.bin",
+                                           L"Implode is not supported"}}) {
         OpenArchive archive(refusal.archive);
         MemorySink sink;
         DecodeResult result = archive.decode(archive.entry(refusal.entry), sink);
@@ -287,10 +284,10 @@ const std::string loremText = repeated("lorem ipsum dolor sit amet ", 400);
 // The archives of one tree (a.txt, docs/long.txt, empty.txt, docs/mixed.bin) that each tool wrote
 // with each method beyond Deflate.
 const char* const methodFixtures[] = {
-    "methods-7z-bzip2.zip",     "methods-7z-lzma.zip",       "methods-7z-lzma-no-end-marker.zip",
-    "methods-7z-xz.zip",        "methods-infozip-bzip2.zip", "methods-python-bzip2.zip",
-    "methods-python-lzma.zip",  "methods-zstd.zip",          "methods-7z-ppmd.zip",
-    "methods-7z-ppmd-small.zip"};
+    "methods-7z-bzip2.zip",      "methods-7z-lzma.zip",       "methods-7z-lzma-no-end-marker.zip",
+    "methods-7z-xz.zip",         "methods-infozip-bzip2.zip", "methods-python-bzip2.zip",
+    "methods-python-lzma.zip",   "methods-zstd.zip",          "methods-7z-ppmd.zip",
+    "methods-7z-ppmd-small.zip", "methods-7z-deflate64.zip",  "methods-7z-deflate64-small.zip"};
 
 TEST(EntryDecoder, DecodesEachMethodAsEachToolWroteIt) {
     std::string mixed;
@@ -341,7 +338,8 @@ TEST(EntryDecoder, TellsEachMethodCutShortAndLeavesBytesAfterItsStream) {
     };
     for (const char* name :
          {"methods-7z-bzip2.zip", "methods-7z-lzma.zip", "methods-7z-lzma-no-end-marker.zip",
-          "methods-7z-xz.zip", "methods-zstd.zip", "methods-7z-ppmd.zip"}) {
+          "methods-7z-xz.zip", "methods-zstd.zip", "methods-7z-ppmd.zip",
+          "methods-7z-deflate64.zip"}) {
         OpenArchive archive(extractFixture(name));
         for (const Case& example :
              {Case{-200, DecodeStatus::cutShort}, Case{2, DecodeStatus::ok}}) {
