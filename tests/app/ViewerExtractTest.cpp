@@ -1064,13 +1064,21 @@ std::vector<std::wstring> listedNames(HWND viewer) {
     return names;
 }
 
-// The command of the rows' menu, from a right click on the row and the item's key.
+// The command of the rows' menu, from a right click on the row and the item's key. A right click
+// that brings no menu (lost under load) is tried again.
 bool chooseFromRowMenu(const Viewer& viewer, const std::wstring& row, const char* key) {
-    if (!mouseOnRow(viewer, row, 1) || !mouseOnRow(viewer, row, 3)) {
+    constexpr int tries = 3;
+    constexpr DWORD menuTimeout = 5000;
+    if (!mouseOnRow(viewer, row, 1)) {
         return false;
     }
-    const HWND menu = ViewerProbe::waitForProcessWindow(viewer.id(), L"#32768", nullptr,
-                                                        dialogTimeout);
+    HWND menu = nullptr;
+    for (int attempt = 0; attempt < tries && menu == nullptr; ++attempt) {
+        if (!mouseOnRow(viewer, row, 3)) {
+            return false;
+        }
+        menu = ViewerProbe::waitForProcessWindow(viewer.id(), L"#32768", nullptr, menuTimeout);
+    }
     return menu != nullptr && ViewerProbe::waitForFront(viewer.id()) && press(key);
 }
 
