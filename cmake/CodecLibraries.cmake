@@ -1,8 +1,9 @@
 # The codec libraries behind the compression methods, linked statically in every build:
-# KAV::BZip2, KAV::LZMA and KAV::Zstd. Natively they are Debian's own; for Windows,
-# scripts/build-windows-libs cross-builds Debian's sources once into build/windows-libs.
-# KAV::Gcrypt, libgcrypt with libgpg-error under it for WinZip's AES, is Debian's in both builds
-# (libgcrypt20-dev, and libgcrypt-mingw-w64-dev with libgpg-error-mingw-w64-dev for Windows).
+# KAV::BZip2, KAV::LZMA, KAV::Zstd and KAV::Deflate (libdeflate). Natively they are Debian's own;
+# for Windows, scripts/build-windows-libs cross-builds Debian's sources once into
+# build/windows-libs. KAV::Gcrypt, libgcrypt with libgpg-error under it for WinZip's AES, is
+# Debian's in both builds (libgcrypt20-dev, and libgcrypt-mingw-w64-dev with
+# libgpg-error-mingw-w64-dev for Windows).
 
 function(kav_codec_library name library include)
     add_library(KAV::${name} STATIC IMPORTED GLOBAL)
@@ -12,15 +13,28 @@ endfunction()
 
 if(WIN32)
     set(KAV_WINDOWS_LIBS ${CMAKE_SOURCE_DIR}/build/windows-libs)
-    if(NOT EXISTS ${KAV_WINDOWS_LIBS}/built)
-        message(STATUS "Cross-building libbz2, liblzma and libzstd into ${KAV_WINDOWS_LIBS}")
+    set(codecs BZip2:bz2 LZMA:lzma Zstd:zstd Deflate:deflate)
+    # A build made before a library joined the list is made again.
+    set(complete TRUE)
+    set(made built)
+    foreach(codec ${codecs})
+        string(REGEX REPLACE ".*:" "lib/lib" library ${codec})
+        list(APPEND made ${library}.a)
+    endforeach()
+    foreach(file ${made})
+        if(NOT EXISTS ${KAV_WINDOWS_LIBS}/${file})
+            set(complete FALSE)
+        endif()
+    endforeach()
+    if(NOT complete)
+        message(STATUS "Cross-building libbz2, liblzma, libzstd and libdeflate into ${KAV_WINDOWS_LIBS}")
         execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/build-windows-libs ${KAV_WINDOWS_LIBS}
                         RESULT_VARIABLE built)
         if(NOT built EQUAL 0)
             message(FATAL_ERROR "scripts/build-windows-libs failed")
         endif()
     endif()
-    foreach(codec BZip2:bz2 LZMA:lzma Zstd:zstd)
+    foreach(codec ${codecs})
         string(REPLACE ":" ";" parts ${codec})
         list(GET parts 0 name)
         list(GET parts 1 file)
@@ -30,7 +44,7 @@ if(WIN32)
     set_property(TARGET KAV::LZMA PROPERTY INTERFACE_COMPILE_DEFINITIONS LZMA_API_STATIC)
     set(KAV_CODEC_LICENSES ${KAV_WINDOWS_LIBS}/licenses)
 else()
-    foreach(codec BZip2:bz2:bzlib.h LZMA:lzma:lzma.h Zstd:zstd:zstd.h)
+    foreach(codec BZip2:bz2:bzlib.h LZMA:lzma:lzma.h Zstd:zstd:zstd.h Deflate:deflate:libdeflate.h)
         string(REPLACE ":" ";" parts ${codec})
         list(GET parts 0 name)
         list(GET parts 1 file)

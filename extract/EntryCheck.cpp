@@ -1,6 +1,6 @@
 #include "extract/EntryCheck.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 namespace KAV {
 
@@ -10,7 +10,7 @@ bool EntryCheck::add(const std::uint8_t* bytes, std::size_t length) {
         return false;
     }
     if (checkCrc) {
-        crc = static_cast<std::uint32_t>(crc32(crc, bytes, static_cast<uInt>(length)));
+        crc = libdeflate_crc32(crc, bytes, length);
     }
     return true;
 }

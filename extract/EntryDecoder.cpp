@@ -66,8 +66,10 @@ DescribedValues readDescriptor(const std::uint8_t* bytes, DescriptorLayout layou
 
 } // namespace
 
-EntryDecoder::EntryDecoder(ArchiveFile& archive, std::uint64_t dictionaryLimit)
-    : archive(archive), dictionaryLimit(dictionaryLimit), input(pieceLength), output(pieceLength) {}
+EntryDecoder::EntryDecoder(ArchiveFile& archive, std::uint64_t dictionaryLimit,
+                           std::size_t wholeEntryLimit)
+    : archive(archive), dictionaryLimit(dictionaryLimit), wholeEntryLimit(wholeEntryLimit),
+      input(pieceLength), output(pieceLength) {}
 
 EntryDecoder::~EntryDecoder() = default;
 

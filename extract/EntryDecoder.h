@@ -9,6 +9,7 @@
 #include "extract/DictionaryLimit.h"
 #include "extract/EntrySink.h"
 #include "extract/MethodDecoder.h"
+#include "extract/WorkerBudget.h"
 #include "zip/ArchiveFile.h"
 #include "zip/ZipEntry.h"
 #include "zip/ZipRecords.h"
@@ -27,15 +28,28 @@ class EntryCheck;
 class EntryCipher;
 class EntrySource;
 
+// What a worker holds beside an entry held whole: its pieces, a small entry read at once, and the
+// methods' states (BZip2's, the largest, up to 3.6 MB).
+constexpr std::uint64_t workerReserve = 4 * megabyte;
+
+// An entry whose packed and unpacked bytes together fit in this many is decoded whole where its
+// method can (Deflate, by libdeflate): what is left of a worker's share of the memory.
+constexpr std::size_t wholeEntryLimitFor(unsigned workers) {
+    return static_cast<std::size_t>(workerBudget(workers) - workerReserve);
+}
+
 class EntryDecoder {
 public:
     // Both the bytes read from the archive and those handed to the sink come in pieces of this
     // length at most, so memory stays bounded whatever the entry's size.
     static constexpr std::size_t pieceLength = 64 * 1024;
+    // With as many workers as a run takes at most.
+    static constexpr std::size_t defaultWholeEntryLimit = wholeEntryLimitFor(maximumWorkers);
 
     // A dictionary larger than `dictionaryLimit` bytes has its entry refused.
     explicit EntryDecoder(ArchiveFile& archive,
-                          std::uint64_t dictionaryLimit = defaultDictionaryLimit);
+                          std::uint64_t dictionaryLimit = defaultDictionaryLimit,
+                          std::size_t wholeEntryLimit = defaultWholeEntryLimit);
     EntryDecoder(const EntryDecoder&) = delete;
     EntryDecoder& operator=(const EntryDecoder&) = delete;
     ~EntryDecoder();
@@ -69,6 +83,7 @@ private:
 
     ArchiveFile& archive;
     std::uint64_t dictionaryLimit;
+    std::size_t wholeEntryLimit;
     std::vector<std::uint8_t> input;
     std::vector<std::uint8_t> output;
     // The local header's name and extra field.

@@ -7,6 +7,10 @@
 
 namespace KAV {
 
+std::size_t EntrySource::wholeEntryLimit() const {
+    return archive.wholeEntryLimit;
+}
+
 bool EntrySource::next(const std::uint8_t*& bytes, std::size_t& length) {
     length = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, buffer.size()));
     if (!read(buffer.data(), length)) {

@@ -19,6 +19,9 @@ public:
         : archive(archive), position(position), remaining(length), buffer(buffer) {}
 
     std::uint64_t left() const { return remaining; }
+    // How many bytes a method may hold of the entry, packed and unpacked together, to decode it
+    // whole rather than a piece at a time.
+    std::size_t wholeEntryLimit() const;
     // From here on every byte read is decrypted by `cipher`, which outlives the source.
     void setCipher(EntryCipher& cipher) { this->cipher = &cipher; }
     // The next piece, of at most the buffer's length, or false when the file ends first.

@@ -72,7 +72,8 @@ private:
 // What one thread decodes with: its own handle of the archive, its decoder and its sink.
 struct Extraction::Worker {
     Worker(Extraction& run, const std::atomic<bool>* stopFlag)
-        : decoder(archive), sink(run), stopFlag(stopFlag) {}
+        : decoder(archive, defaultDictionaryLimit, wholeEntryLimitFor(run.workers)), sink(run),
+          stopFlag(stopFlag) {}
 
     ArchiveFile archive;
     EntryDecoder decoder;

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the extraction engine: the reader's entries of the input are decoded
 // into memory (with the seeds' password for encrypted ones), where an entry that decodes must
 // give its record's size and CRC-32, and every name, the reader's and the input's own first
-// bytes, goes through the safe-name mapping, whose result must stay inside the target.
+// bytes, goes through the safe-name mapping, whose result must stay inside the target. Each entry
+// is decoded twice, whole where its method can and streamed, and what streams must decode whole.
 #include "extract/CollectingParser.h"
 #include "extract/EntryDecoder.h"
 #include "extract/ExtractionEntry.h"
@@ -51,6 +52,19 @@ void checkDecoded(const KAV::ZipEntry& record, const KAV::DecodeResult& result,
                   const CountingSink& sink) {
     if (result.ok() && (sink.written != record.uncompressedSize ||
                         (record.crcStored() && sink.crc != record.crc32))) {
+        std::abort();
+    }
+}
+
+// Decoded whole, an entry fails as it fails streamed, for what zlib takes is taken whole too, and
+// what libdeflate refuses goes through zlib. Only a stream that libdeflate takes and zlib refuses
+// may fail otherwise: on its CRC.
+void checkAlike(const KAV::DecodeResult& streamed, const KAV::DecodeResult& whole) {
+    if (streamed.ok() && !whole.ok()) {
+        std::abort();
+    }
+    if (!whole.ok() && whole.status != KAV::DecodeStatus::crcMismatch &&
+        (whole.status != streamed.status || whole.reason != streamed.reason)) {
         std::abort();
     }
 }
@@ -134,12 +148,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     // The 32-bit build's dictionary limit: an input may ask for gigabytes, past the fuzzer's own
     // limit on one allocation.
-    KAV::EntryDecoder decoder(archive, 256 * KAV::megabyte);
+    KAV::EntryDecoder streaming(archive, 256 * KAV::megabyte, 0);
+    KAV::EntryDecoder whole(archive, 256 * KAV::megabyte);
     CountingSink sink;
     for (const auto& entry : directory->entries) {
         checkInsideTarget(names.map(entry.name, entry.record.folder));
         sink.reset();
-        checkDecoded(entry.record, decoder.decode(entry.record, sink, &password), sink);
+        KAV::DecodeResult streamed = streaming.decode(entry.record, sink, &password);
+        checkDecoded(entry.record, streamed, sink);
+        sink.reset();
+        KAV::DecodeResult decoded = whole.decode(entry.record, sink, &password);
+        checkDecoded(entry.record, decoded, sink);
+        checkAlike(streamed, decoded);
     }
     return 0;
 }
