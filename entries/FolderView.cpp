@@ -13,6 +13,13 @@ std::wstring withoutSlash(std::wstring name) {
     return name;
 }
 
+// Whether the index may read the name otherwise than it stands, leaving out empty, "." and ".."
+// parts: the name below a folder is then not a part of the whole name.
+bool readOtherwise(const std::wstring& name) {
+    return name.empty() || name.front() == L'/' || name.front() == L'.' ||
+           name.find(L"//") != std::wstring::npos || name.find(L"/.") != std::wstring::npos;
+}
+
 } // namespace
 
 void FolderView::clear() {
@@ -81,13 +88,18 @@ void FolderView::addMatches(const EntryTable& entries, const std::wstring& folde
     const FolderIndex& index = folders->index;
     for (int entry : index.subtreeEntries(shownNode)) {
         const EntryRow& row = entries.entry(entry);
+        // A name below the folder is the end of the whole name: where the whole name does not
+        // hold the text, neither does it, and no name need be made.
+        const std::wstring_view wholeFolded = entries.foldedName(entry);
+        if (wholeFolded.find(folded) == std::wstring_view::npos && !readOtherwise(row.name)) {
+            continue;
+        }
         std::wstring name = index.relativeName(row.name, row.folder, shownNode);
         if (name.empty()) {
             continue;
         }
         // The folded whole name ends with the folded name below the folder where folding kept
         // every character in its place, as it does for all but a few scripts.
-        const std::wstring_view wholeFolded = entries.foldedName(entry);
         const bool inPlace =
             wholeFolded.size() == row.name.size() && row.name.size() >= name.size() &&
             row.name.compare(row.name.size() - name.size(), name.size(), name) == 0;

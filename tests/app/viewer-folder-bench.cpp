@@ -1,7 +1,8 @@
 // viewer-folder-bench ARCHIVE BIG MANY: opens the archive in the real main window and reports,
 // one "key value" line each, in milliseconds: a click on the folder BIG in the pane until its
 // rows are painted, the opening of the node MANY (its folders added and the pane painted), and
-// Backspace from BIG until the archive's root is painted. Both folders lie in the archive's root.
+// Backspace from BIG until the archive's root is painted, and a filter keystroke there (the
+// root's whole subtree searched and its matches painted). Both folders lie in the archive's root.
 #include "tests/app/ViewerBench.h"
 
 #include "app/FolderPane.h"
@@ -82,6 +83,14 @@ int wmain(int argc, wchar_t** argv) {
     UpdateWindow(viewer.getListView().getHwnd());
     UpdateWindow(pane.getHwnd());
     report("backspace_ms", now() - backStarted);
+
+    const double filterStarted = now();
+    SetWindowTextW(viewer.getFilterBox().getHwnd(), L"report-0001");
+    dispatchWaiting();
+    UpdateWindow(viewer.getListView().getHwnd());
+    report("root_filter_ms", now() - filterStarted);
+    SetWindowTextW(viewer.getFilterBox().getHwnd(), L"");
+    dispatchWaiting();
 
     const double expandStarted = now();
     pane.expand(many, TVE_EXPAND);
