@@ -4,6 +4,7 @@
 #include "extract/EntrySource.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace KAV {
 
@@ -53,6 +54,22 @@ bool sameBytes(const std::uint8_t* left, const std::uint8_t* right, std::size_t 
         difference |= left[index] ^ right[index];
     }
     return difference == 0;
+}
+
+// Eight bytes at a time where it can: the keystream goes over every byte of the data.
+void xorInto(std::uint8_t* bytes, const std::uint8_t* key, std::size_t length) {
+    std::size_t index = 0;
+    for (; index + sizeof(std::uint64_t) <= length; index += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::uint64_t keyWord;
+        std::memcpy(&word, bytes + index, sizeof word);
+        std::memcpy(&keyWord, key + index, sizeof keyWord);
+        word ^= keyWord;
+        std::memcpy(bytes + index, &word, sizeof word);
+    }
+    for (; index < length; ++index) {
+        bytes[index] ^= key[index];
+    }
 }
 
 } // namespace
@@ -137,10 +154,7 @@ void AesCipher::decrypt(std::uint8_t* bytes, std::size_t length) {
             nextKeystream();
         }
         const std::size_t step = std::min(length, keystream.size() - keystreamUsed);
-        const std::uint8_t* key = keystream.data() + keystreamUsed;
-        for (std::size_t index = 0; index < step; ++index) {
-            bytes[index] ^= key[index];
-        }
+        xorInto(bytes, keystream.data() + keystreamUsed, step);
         bytes += step;
         length -= step;
         keystreamUsed += step;
