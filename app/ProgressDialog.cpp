@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 
 namespace KAV {
@@ -28,6 +29,11 @@ void ProgressDialog::open(HWND owner, ExtractionJob* shown, const wchar_t* title
     }
     centreOnOwner(dialog);
     SetWindowTextW(dialog, title);
+    nameLabel = std::make_unique<Label>(nullptr, GetDlgItem(dialog, IDC_PROGRESS_NAME));
+    countLabel = std::make_unique<Label>(nullptr, GetDlgItem(dialog, IDC_PROGRESS_TEXT));
+    rateLabel = std::make_unique<Label>(nullptr, GetDlgItem(dialog, IDC_PROGRESS_SPEED));
+    rate = ProgressRate();
+    rateShown = 0;
     SendDlgItemMessageW(dialog, IDC_PROGRESS_BAR, PBM_SETRANGE32, 0, barSteps);
     refresh();
     SetTimer(dialog, refreshTimer, refreshMilliseconds, nullptr);
@@ -37,6 +43,9 @@ void ProgressDialog::open(HWND owner, ExtractionJob* shown, const wchar_t* title
 void ProgressDialog::close() {
     if (dialog != nullptr) {
         KillTimer(dialog, refreshTimer);
+        nameLabel.reset();
+        countLabel.reset();
+        rateLabel.reset();
         DestroyWindow(dialog);
         dialog = nullptr;
     }
@@ -60,7 +69,7 @@ INT_PTR CALLBACK ProgressDialog::dialogProc(HWND dialog, UINT message, WPARAM wP
     if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
         self->job->cancel();
         EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
-        SetDlgItemTextW(dialog, IDC_PROGRESS_TEXT, L"Cancelling...");
+        self->countLabel->setText(L"Cancelling...");
         return TRUE;
     }
     return FALSE;
@@ -74,7 +83,12 @@ void ProgressDialog::refresh() {
     const std::wstring text = groupedNumber(progress.entriesDone) + L" of " +
                               counted(progress.entryCount, L"entry", L"entries") + L", " +
                               byteSize(progress.bytesDone) + L" of " + byteSize(progress.byteCount);
-    SetDlgItemTextW(dialog, IDC_PROGRESS_TEXT, text.c_str());
+    countLabel->showText(text);
+    // Shown as Windows shows paths, which the label shortens in the middle when it is long.
+    std::wstring name = progress.entryName;
+    std::replace(name.begin(), name.end(), L'/', L'\\');
+    nameLabel->showText(name);
+    showRate(progress);
     // By bytes, or by entries when there are none to count.
     const double share =
         progress.byteCount != 0
@@ -84,6 +98,26 @@ void ProgressDialog::refresh() {
             : 0.0;
     SendDlgItemMessageW(dialog, IDC_PROGRESS_BAR, PBM_SETPOS, static_cast<WPARAM>(share * barSteps),
                         0);
+}
+
+// Each refresh is a sample; the text changes at most every rateMilliseconds.
+void ProgressDialog::showRate(const ExtractionProgress& progress) {
+    const ULONGLONG now = GetTickCount64();
+    rate.add(static_cast<double>(now) / 1000, progress.bytesDone, progress.byteCount);
+    if (now - rateShown < rateMilliseconds) {
+        return;
+    }
+    rateShown = now;
+    double bytesPerSecond = 0;
+    double secondsLeft = 0;
+    std::wstring text;
+    if (rate.speed(bytesPerSecond)) {
+        text = speedText(bytesPerSecond);
+        if (rate.timeLeft(secondsLeft)) {
+            text += L", " + timeLeftText(secondsLeft);
+        }
+    }
+    rateLabel->showText(text);
 }
 
 } // namespace KAV

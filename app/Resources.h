@@ -33,6 +33,9 @@
 #define IDC_EXTRACT_BROWSE 1011
 #define IDC_EXTRACT_SHOW 1012
 #define IDC_PROGRESS_TEXT 1020
+// The entry being written (or tested), and the speed with the time left.
+#define IDC_PROGRESS_NAME 1022
+#define IDC_PROGRESS_SPEED 1023
 #define IDC_PROGRESS_BAR 1021
 #define IDC_PASSWORD_PROMPT 1030
 #define IDC_PASSWORD_TEXT 1031

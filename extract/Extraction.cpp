@@ -502,6 +502,11 @@ TargetFolder::Result Extraction::createNumbered(std::vector<std::wstring>& parts
 // none yet or the last was wrong; the check byte fails before any byte reaches the sink. A worker
 // whose password was wrong tries one that another worker got meanwhile before asking again.
 DecodeResult Extraction::decode(Worker& worker, const ExtractionEntry& entry, EntrySink& sink) {
+    {
+        // Shown with the next piece's progress.
+        std::lock_guard<std::mutex> hold(clientLock);
+        progress.entryName = entry.name;
+    }
     if (!entry.record.encrypted() || !EntryDecoder::unsupportedReason(entry.record).empty()) {
         return worker.decoder.decode(entry.record, sink, nullptr, worker.stopFlag);
     }

@@ -18,6 +18,8 @@ struct ExtractionProgress {
     // Decoded bytes, counted over the files taken.
     std::uint64_t bytesDone = 0;
     std::uint64_t byteCount = 0;
+    // The entry begun last, being decoded (and written) while its bytes are counted.
+    std::wstring entryName;
 };
 
 enum class EntryOutcome {

@@ -2026,4 +2026,42 @@ TEST(ViewerDragOut, RowsOfAFolderArriveUnderTheirNamesBelowIt) {
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
 
+constexpr int progressName = 1022;
+constexpr int progressRate = 1023;
+
+// One stored entry of 16 GB of zeros, in a sparse archive that costs a few kilobytes of disk and
+// reads fast: a test of it runs for seconds.
+std::wstring makeSparseArchive(const Scratch& scratch) {
+    std::wstring scripts = std::wstring(KAV_FIXTURES_FOLDER).substr(2) + L"\\..";
+    std::replace(scripts.begin(), scripts.end(), L'\\', L'/');
+    const std::string script = "import sys; sys.path.insert(0, '" + narrow(scripts) +
+                               "'); import large_archives; large_archives.write_sparse_archive('" +
+                               scratch.unixPath("sparse.zip") + "', 1, 16 * 10**9)";
+    EXPECT_TRUE(runUnix("python3 -c \\\"" + script + "\\\""));
+    return scratch.path(L"sparse.zip");
+}
+
+// While a test runs, the progress window names the entry being tested and, once it can be told,
+// the speed; Cancel then stops the run.
+TEST(ViewerExtract, TheProgressNamesTheEntryBeingDoneAndShowsTheSpeed) {
+    Scratch scratch;
+    Viewer viewer(makeSparseArchive(scratch));
+    ASSERT_TRUE(viewer.listed);
+    ASSERT_TRUE(viewer.activate());
+    ASSERT_TRUE(press("alt+f"));
+    ASSERT_TRUE(press("t"));
+    HWND progress = waitForDialog(viewer.id(), L"Testing");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(waitFor(dialogTimeout, [&] {
+        return controlText(GetDlgItem(progress, progressName)) == L"part-000.bin";
+    })) << narrow(controlText(GetDlgItem(progress, progressName)));
+    // "1.2 GB/s", or "850 MB/s", with the time left once a few percent are done.
+    EXPECT_TRUE(waitFor(dialogTimeout, [&] {
+        return controlText(GetDlgItem(progress, progressRate)).find(L"B/s") != std::wstring::npos;
+    })) << narrow(controlText(GetDlgItem(progress, progressRate)));
+    ASSERT_TRUE(clickButton(progress, IDCANCEL));
+    ASSERT_TRUE(viewer.workDone());
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
 } // namespace

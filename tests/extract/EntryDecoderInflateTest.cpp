@@ -281,7 +281,9 @@ TEST(EntryDecoderInflate, DamagedStreamsFailAlikeWholeAndStreamed) {
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.what);
         ZipTesting::TemporaryPath file;
-        writePacked({{"damaged.txt", damage.packed, data.size() + damage.sizeChange, crcOf(data)}},
+        writePacked({{"damaged.txt", damage.packed,
+                      static_cast<std::uint64_t>(std::int64_t(data.size()) + damage.sizeChange),
+                      crcOf(data)}},
                     file);
         std::vector<KAV::ExtractionEntry> entries = archiveEntries(file.wide());
         ASSERT_EQ(entries.size(), 1u);
