@@ -250,10 +250,14 @@ bool EntryCommands::stopJobAsked() {
     if (askingForWorker) {
         return false;
     }
+    job->hold();
     const int answer =
         MessageBoxW(window.getHwnd(), L"Entries are still being taken out of the archive. Stop?",
                     programName, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     if (answer != IDYES || !job) {
+        if (job) {
+            job->resume();
+        }
         return !job;
     }
     job->cancel();

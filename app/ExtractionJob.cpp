@@ -18,6 +18,24 @@ ExtractionJob::~ExtractionJob() {
     wait();
 }
 
+void ExtractionJob::cancel() {
+    cancelled = true;
+    resume();
+}
+
+void ExtractionJob::hold() {
+    std::lock_guard<std::mutex> lock(progressLock);
+    held = true;
+}
+
+void ExtractionJob::resume() {
+    {
+        std::lock_guard<std::mutex> lock(progressLock);
+        held = false;
+    }
+    resumed.notify_all();
+}
+
 bool ExtractionJob::start() {
     thread = CreateThread(nullptr, 0, runThread, this, 0, nullptr);
     return thread != nullptr;
@@ -106,8 +124,10 @@ ExtractionClient::ExistingFile ExtractionJob::existingFile(const ExtractionEntry
 }
 
 void ExtractionJob::onProgress(const ExtractionProgress& done) {
-    std::lock_guard<std::mutex> hold(progressLock);
+    // Every worker reports each piece here, one at a time, so waiting here holds them all.
+    std::unique_lock<std::mutex> lock(progressLock);
     progress = done;
+    resumed.wait(lock, [&] { return !held || cancelled; });
 }
 
 void ExtractionJob::onEntryDone(const ExtractionEntry& entry, const EntryReport& report) {

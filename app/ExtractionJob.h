@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -49,7 +50,11 @@ public:
     // Runs on the calling thread instead, and posts no end.
     void runHere();
     // Stops the run at its next piece; the entry being written is removed.
-    void cancel() { cancelled = true; }
+    void cancel();
+    // Holds every worker at its next piece until `resume` or `cancel`, while the window asks
+    // whether to stop: what the user sees while deciding is what the answer applies to.
+    void hold();
+    void resume();
     bool isCancelled() const { return cancelled; }
     // Waits for the thread's end, answering the messages it sends meanwhile.
     void wait();
@@ -84,6 +89,9 @@ private:
     HANDLE thread = nullptr;
     mutable std::mutex progressLock;
     ExtractionProgress progress;
+    // Guarded by progressLock; the workers wait on `resumed` while it is set.
+    bool held = false;
+    std::condition_variable resumed;
     ExtractionSummary summary;
     std::vector<std::wstring> problems;
     std::vector<std::wstring> written;

@@ -683,11 +683,12 @@ TEST(ViewerExtract, AsksForThePasswordOnceAndAgainAfterAWrongOne) {
 
 namespace {
 
-constexpr int largeFileCount = 300;
-constexpr int largeFileSize = 1 << 20;
+constexpr int largeFileCount = 3000;
+constexpr int largeFileSize = 1 << 16;
 
-// An archive of 300 stored files of 1 MiB, which takes the viewer long enough to extract that
-// a person can act while it runs.
+// An archive of 3,000 stored files of 64 KiB in one folder, which takes the viewer long enough to
+// extract that a person can act while it runs: each file costs its creation, whatever the number
+// of workers, where a few large files went by in well under a second on eight.
 std::wstring makeLargeArchive(const Scratch& scratch) {
     const std::string script = "import zipfile,os\\n"
                                "block=os.urandom(" +
@@ -772,8 +773,8 @@ TEST(ViewerExtract, OpeningAnArchiveDuringAnExtractionAsksFirstThenStopsIt) {
     ASSERT_NE(question, nullptr);
     ASSERT_TRUE(answer(question, IDYES));
     ASSERT_TRUE(viewer.workDone());
-    EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout).substr(0, 9),
-              L"300 files");
+    EXPECT_EQ(ViewerProbe::waitForSummary(viewer.window, listingTimeout).substr(0, 11),
+              L"3,000 files");
     expectWholeFilesOnly(scratch.path(L"out"));
     EXPECT_EQ(viewer.closeAndWait(), 1);
 }
