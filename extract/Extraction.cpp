@@ -45,6 +45,11 @@ EntryOutcome outcomeOf(DecodeStatus status) {
 constexpr unsigned firstNumber = 2;
 constexpr unsigned lastNumber = 9999;
 
+// Entries from this size are dealt out alone; smaller ones in runs of up to batchEntries of one
+// folder.
+constexpr std::uint64_t largeEntry = 1 << 20;
+constexpr std::size_t batchEntries = 64;
+
 // How often the thread that reports looks at the cancel flag while it waits for a worker.
 constexpr std::chrono::milliseconds cancelLook(20);
 
@@ -222,12 +227,39 @@ void Extraction::runOnWorkers(const std::wstring& archivePath,
             break;
         }
     }
+    // Large entries first, largest first, so that none is left to the end alone; then the small
+    // ones in directory order, dealt out a folder's run at a time: the system takes a folder's lock
+    // for each file created or renamed in it, which workers in one folder would wait on.
+    auto large = [&](std::size_t index) {
+        return entries[index].record.uncompressedSize >= largeEntry;
+    };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t left, std::size_t right) {
-        return entries[left].record.uncompressedSize > entries[right].record.uncompressedSize;
+        if (large(left) != large(right)) {
+            return large(left);
+        }
+        return large(left) &&
+               entries[left].record.uncompressedSize > entries[right].record.uncompressedSize;
     });
+    auto sameFolder = [&](std::size_t left, std::size_t right) {
+        const auto& one = steps[left].mapped.parts;
+        const auto& other = steps[right].mapped.parts;
+        // Tested entries have no path: any run of them makes a batch.
+        return one.size() == other.size() &&
+               (one.empty() || std::equal(one.begin(), one.end() - 1, other.begin()));
+    };
+    // Where each batch of `order` begins, and its end.
+    std::vector<std::size_t> batches;
+    for (std::size_t task = 0; task < order.size(); ++task) {
+        if (task == 0 || large(order[task]) || task - batches.back() >= batchEntries ||
+            !sameFolder(order[task - 1], order[task])) {
+            batches.push_back(task);
+        }
+    }
+    batches.push_back(order.size());
 
     std::vector<std::unique_ptr<Worker>> pool;
-    for (std::size_t made = 0; made < std::min<std::size_t>(workers, order.size()); ++made) {
+    for (std::size_t made = 0; made + 1 < std::min<std::size_t>(workers + 1, batches.size());
+         ++made) {
         pool.push_back(std::make_unique<Worker>(*this, &halt));
         if (pool.back()->archive.open(archivePath.c_str()) != ArchiveFile::OpenResult::opened) {
             summary.stopReason = L"cannot open the archive";
@@ -236,27 +268,31 @@ void Extraction::runOnWorkers(const std::wstring& archivePath,
     }
     std::mutex slotLock;
     std::condition_variable slotDone;
-    std::atomic<std::size_t> nextTask{0};
-    auto work = [&](Worker& worker) {
-        for (std::size_t task; (task = nextTask++) < order.size();) {
-            const std::size_t index = order[task];
-            Slot slot;
-            slot.left = halt.load();
-            if (!slot.left) {
-                worker.stop.clear();
-                slot.report = extractEntry(entries[index], steps[index], worker);
-                slot.stop = worker.stop;
-                if (!slot.stop.empty() || slot.report.outcome == EntryOutcome::cancelled) {
-                    halt = true;
-                }
-                addProgress(0, 1);
+    auto runTask = [&](Worker& worker, std::size_t index) {
+        Slot slot;
+        slot.left = halt.load();
+        if (!slot.left) {
+            worker.stop.clear();
+            slot.report = extractEntry(entries[index], steps[index], worker);
+            slot.stop = worker.stop;
+            if (!slot.stop.empty() || slot.report.outcome == EntryOutcome::cancelled) {
+                halt = true;
             }
-            // The name is no longer needed; a run of many entries keeps only their reports.
-            steps[index] = Step{};
-            std::lock_guard<std::mutex> hold(slotLock);
-            slots[index] = std::move(slot);
-            slots[index].ready = true;
-            slotDone.notify_all();
+            addProgress(0, 1);
+        }
+        // The name is no longer needed; a run of many entries keeps only their reports.
+        steps[index] = Step{};
+        std::lock_guard<std::mutex> hold(slotLock);
+        slots[index] = std::move(slot);
+        slots[index].ready = true;
+        slotDone.notify_all();
+    };
+    std::atomic<std::size_t> nextBatch{0};
+    auto work = [&](Worker& worker) {
+        for (std::size_t batch; (batch = nextBatch++) + 1 < batches.size();) {
+            for (std::size_t task = batches[batch]; task < batches[batch + 1]; ++task) {
+                runTask(worker, order[task]);
+            }
         }
     };
     std::vector<std::thread> threads;
