@@ -27,6 +27,16 @@ EntryReport placed(EntryReport made, const MappedName& mapped) {
     return made;
 }
 
+// The folder a file's mapped name puts it in, its parts joined by "/".
+std::wstring parentPath(const MappedName& mapped) {
+    std::wstring path;
+    for (std::size_t index = 0; index + 1 < mapped.parts.size(); ++index) {
+        path += mapped.parts[index];
+        path += L'/';
+    }
+    return path;
+}
+
 EntryOutcome outcomeOf(DecodeStatus status) {
     switch (status) {
     case DecodeStatus::ok:
@@ -178,7 +188,7 @@ void Extraction::runInOrder(const std::vector<ExtractionEntry>& entries, Worker&
             break;
         }
         worker.stop.clear();
-        Step step = prepare(entry, false, worker.stop);
+        Step step = prepare(entry, nullptr, worker.stop);
         EntryReport done = step.decided ? step.report : extractEntry(entry, step, worker);
         addProgress(0, 1);
         if (step.silent) {
@@ -205,6 +215,7 @@ void Extraction::runOnWorkers(const std::wstring& archivePath,
     std::vector<Step> steps(entries.size());
     std::vector<Slot> slots(entries.size());
     std::vector<std::size_t> order;
+    std::unordered_set<std::wstring> parentsMade;
     std::size_t planned = entries.size();
     for (std::size_t index = 0; index < entries.size(); ++index) {
         if (cancelled()) {
@@ -213,7 +224,7 @@ void Extraction::runOnWorkers(const std::wstring& archivePath,
             break;
         }
         std::wstring stop;
-        steps[index] = prepare(entries[index], true, stop);
+        steps[index] = prepare(entries[index], &parentsMade, stop);
         if (!steps[index].decided) {
             order.push_back(index);
             continue;
@@ -372,7 +383,8 @@ void Extraction::count(const EntryReport& done, ExtractionSummary& summary) {
     }
 }
 
-Extraction::Step Extraction::prepare(const ExtractionEntry& entry, bool makeParents,
+Extraction::Step Extraction::prepare(const ExtractionEntry& entry,
+                                     std::unordered_set<std::wstring>* parentsMade,
                                      std::wstring& stop) {
     Step step;
     step.decided = true;
@@ -431,8 +443,10 @@ Extraction::Step Extraction::prepare(const ExtractionEntry& entry, bool makePare
         step.report = placed(report(EntryOutcome::notTested, unsupported), mapped);
         return step;
     }
-    // The workers find the file's folders there and never race to make them.
-    if (makeParents && mapped.parts.size() > 1) {
+    // The workers find the file's folders there and never race to make them; each folder is made
+    // once, for the first of its files.
+    if (parentsMade != nullptr && mapped.parts.size() > 1 &&
+        parentsMade->count(parentPath(mapped)) == 0) {
         TargetFolder::Result made = target->makeFolders(mapped.parts, mapped.parts.size() - 1);
         if (made.status != TargetFolder::Status::done) {
             step.report = placed(report(EntryOutcome::failed, made.reason), mapped);
@@ -441,6 +455,7 @@ Extraction::Step Extraction::prepare(const ExtractionEntry& entry, bool makePare
             }
             return step;
         }
+        parentsMade->insert(parentPath(mapped));
     }
     step.decided = false;
     step.mapped = std::move(mapped);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -63,8 +64,10 @@ private:
     void runOnWorkers(const std::wstring& archivePath, const std::vector<ExtractionEntry>& entries,
                       ExtractionSummary& summary);
     // What can be told of an entry before its data is read: a report (a folder made, a name
-    // refused, a method not supported), or the name its file is to be written under.
-    Step prepare(const ExtractionEntry& entry, bool makeParents, std::wstring& stop);
+    // refused, a method not supported), or the name its file is to be written under. With
+    // `parentsMade`, the file's folders are made too, unless that set holds them already.
+    Step prepare(const ExtractionEntry& entry, std::unordered_set<std::wstring>* parentsMade,
+                 std::wstring& stop);
     EntryReport extractEntry(const ExtractionEntry& entry, Step& step, Worker& worker);
     // Numbers the file's name when the entry is to be kept beside a file there.
     EntryReport writeFile(const ExtractionEntry& entry, MappedName& mapped, Worker& worker);
