@@ -231,7 +231,16 @@ TEST_F(ExtractionWorkersTest, CancelInTheMiddleLeavesOnlyWholeFilesAndNoWorkerRu
     returned = true;
     EXPECT_TRUE(summary.cancelled);
     EXPECT_LT(summary.done, 64u);
-    EXPECT_EQ(client.reportOrder.size(), summary.done + 1);
+    // Each file done is reported, and the entry the cancel stopped, when one was being written.
+    std::size_t reportedDone = 0;
+    std::size_t reportedCancelled = 0;
+    for (const auto& [name, report] : client.reports) {
+        reportedDone += report.outcome == EntryOutcome::done;
+        reportedCancelled += report.outcome == EntryOutcome::cancelled;
+    }
+    EXPECT_EQ(reportedDone, summary.done);
+    EXPECT_LE(reportedCancelled, 1u);
+    EXPECT_EQ(client.reportOrder.size(), reportedDone + reportedCancelled);
     expectOnlyWholeFiles(scratch.path() / "out");
     std::size_t files = 0;
     for (const auto& path : treeBelow(scratch.path() / "out")) {
