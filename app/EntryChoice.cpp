@@ -2,7 +2,6 @@
 
 #include "app/FolderNames.h"
 #include "extract/CollectingParser.h"
-#include "zip/ZipLoadError.h"
 
 #include <algorithm>
 #include <memory>
@@ -115,8 +114,8 @@ std::vector<ExtractionEntry> resolveEntries(const std::wstring& archivePath,
                                             std::wstring& reason) {
     // The scanner's entries in the order it reports them, as the viewer's scanner numbers its rows.
     auto collector = std::make_unique<CollectingParser>();
-    if (int code = collector->read(archivePath.c_str())) {
-        reason = std::wstring(L"cannot read the archive: ") + zipLoadErrorWord(code);
+    if (collector->read(archivePath.c_str()) != 0) {
+        reason = L"cannot read the archive: " + collector->loadFailure();
         return {};
     }
     std::vector<ExtractionEntry> resolved;

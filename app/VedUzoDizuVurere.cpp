@@ -185,11 +185,11 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName, const wchar_t* nameInTi
         return;
     }
     // The new file is loaded first: one that fails leaves the shown archive as it was.
-    const wchar_t* failure = nullptr;
+    std::wstring failure;
     const wchar_t* advice = nullptr;
     KavZipFileParser* scanner = loadScanner(fileName, failure, advice);
     if (scanner == nullptr) {
-        showOpenFailure(fileName, failure, advice);
+        showOpenFailure(fileName, failure.c_str(), advice);
         return;
     }
     // An archive inside another lives in a run folder, which goes with its viewer.
@@ -228,7 +228,7 @@ int VedUzoDizuVurere::extractForShell(const std::wstring& archive, const std::ws
     return entryCommands.extractForShell(std::move(directory.entries), target, incomplete);
 }
 
-KavZipFileParser* VedUzoDizuVurere::loadScanner(const wchar_t* fileName, const wchar_t*& failure,
+KavZipFileParser* VedUzoDizuVurere::loadScanner(const wchar_t* fileName, std::wstring& failure,
                                                 const wchar_t*& advice) {
     KavZipFileParser* scanner = nullptr;
     try {
@@ -240,8 +240,8 @@ KavZipFileParser* VedUzoDizuVurere::loadScanner(const wchar_t* fileName, const w
     try {
         scanner->load(fileName);
     } catch (int code) {
+        failure = scanner->loadFailure();
         delete scanner;
-        failure = zipLoadErrorWord(code);
         advice = zipLoadErrorAdvice(code);
         return nullptr;
     }

@@ -144,9 +144,9 @@ protected:
 private:
     void createList();
     void addCommands();
-    // A scanner with the archive loaded; null, with the word that says why and any advice, when
+    // A scanner with the archive loaded; null, with the text that says why and any advice, when
     // it cannot be made or the archive cannot be loaded.
-    KavZipFileParser* loadScanner(const wchar_t* fileName, const wchar_t*& failure,
+    KavZipFileParser* loadScanner(const wchar_t* fileName, std::wstring& failure,
                                   const wchar_t*& advice);
     // `advice`, when given, follows the word on a paragraph of its own.
     void showOpenFailure(const wchar_t* fileName, const wchar_t* word,

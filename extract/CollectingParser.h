@@ -7,6 +7,7 @@
 #include "extract/ExtractionEntry.h"
 #include "zip/ZipReader.h"
 
+#include <string>
 #include <vector>
 
 namespace KAV {
@@ -16,6 +17,9 @@ public:
     // Reads the archive's entries into `entries`, and how the walk ended into `outcome`; 0, or
     // the ZipLoadError code that says why it cannot be read (then `entries` is empty).
     int read(const wchar_t* fileName);
+
+    // What the user is told when `read` failed.
+    const std::wstring& loadFailure() const { return reader.loadFailure(); }
 
     std::vector<ExtractionEntry> entries;
     ZipReader::ScanEnd outcome = ZipReader::ScanEnd::complete;

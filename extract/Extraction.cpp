@@ -2,6 +2,7 @@
 
 #include "extract/EntryAttributes.h"
 #include "zip/ArchiveFile.h"
+#include "zip/ArchiveOpener.h"
 
 #include <algorithm>
 #include <chrono>
@@ -90,6 +91,16 @@ struct Extraction::Worker {
         : decoder(archive, defaultDictionaryLimit, wholeEntryLimitFor(run.workers)), sink(run),
           stopFlag(stopFlag) {}
 
+    // Opens the archive, a split set with all its parts as the listing read it; empty, or why it
+    // cannot be opened.
+    std::wstring open(const std::wstring& path) {
+        ArchiveOpener opener(archive);
+        if (opener.open(path.c_str()) != 0) {
+            return L"cannot open the archive: " + opener.failure();
+        }
+        return L"";
+    }
+
     ArchiveFile archive;
     EntryDecoder decoder;
     ProgressSink sink;
@@ -148,8 +159,8 @@ ExtractionSummary Extraction::run(const std::wstring& archivePath,
                                   TargetFolder* folder) {
     ExtractionSummary summary;
     Worker first(*this, cancel);
-    if (first.archive.open(archivePath.c_str()) != ArchiveFile::OpenResult::opened) {
-        summary.stopReason = L"cannot open the archive";
+    summary.stopReason = first.open(archivePath);
+    if (!summary.stopReason.empty()) {
         return summary;
     }
     target = folder;
@@ -272,8 +283,8 @@ void Extraction::runOnWorkers(const std::wstring& archivePath,
     for (std::size_t made = 0; made + 1 < std::min<std::size_t>(workers + 1, batches.size());
          ++made) {
         pool.push_back(std::make_unique<Worker>(*this, &halt));
-        if (pool.back()->archive.open(archivePath.c_str()) != ArchiveFile::OpenResult::opened) {
-            summary.stopReason = L"cannot open the archive";
+        summary.stopReason = pool.back()->open(archivePath);
+        if (!summary.stopReason.empty()) {
             return;
         }
     }

@@ -18,8 +18,8 @@ std::string temporaryFolder() {
 
 } // namespace
 
-FuzzInputFile::FuzzInputFile(const char* targetName)
-    : path(temporaryFolder() + "/" + targetName + "." + std::to_string(getpid()) + ".zip"),
+FuzzInputFile::FuzzInputFile(const char* targetName, const char* extension)
+    : path(temporaryFolder() + "/" + targetName + "." + std::to_string(getpid()) + extension),
       wide(KAV::StringConverter().toWide(path.c_str(), -1, CP_UTF8)),
       file(open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600)) {
     if (file < 0 || wide == nullptr) {

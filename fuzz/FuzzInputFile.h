@@ -12,8 +12,9 @@
 
 class FuzzInputFile {
 public:
-    // Creates the file for the named target; aborts when it cannot, since the target cannot run.
-    explicit FuzzInputFile(const char* targetName);
+    // Creates the file for the named target, with the extension given; aborts when it cannot,
+    // since the target cannot run.
+    explicit FuzzInputFile(const char* targetName, const char* extension = ".zip");
     FuzzInputFile(const FuzzInputFile&) = delete;
     FuzzInputFile& operator=(const FuzzInputFile&) = delete;
     ~FuzzInputFile();

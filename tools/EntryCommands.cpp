@@ -6,7 +6,6 @@
 #include "foundation/StandardOutput.h"
 #include "tools/ConsolePassword.h"
 #include "zip/ListingLine.h"
-#include "zip/ZipLoadError.h"
 
 #include <cstdio>
 #include <memory>
@@ -220,8 +219,8 @@ int runEntryCommand(const std::vector<std::wstring>& arguments) {
         return printUsage();
     }
     auto directory = std::make_unique<KAV::CollectingParser>();
-    if (int code = directory->read(command.archive.c_str())) {
-        reportError(command.archive, KAV::zipLoadErrorWord(code));
+    if (directory->read(command.archive.c_str()) != 0) {
+        reportError(command.archive, directory->loadFailure());
         return exitLoadFailure;
     }
     bool allFound = true;

@@ -6,7 +6,6 @@
 #include "foundation/StringConverter.h"
 #include "tools/EntryCommands.h"
 #include "zip/ListingLine.h"
-#include "zip/ZipLoadError.h"
 #include "zip/ZipReader.h"
 
 #include <memory>
@@ -32,8 +31,8 @@ public:
 
 int scan(const wchar_t* path) {
     KAV::ZipReader reader;
-    if (int code = reader.open(path)) {
-        reportError(path, KAV::zipLoadErrorWord(code));
+    if (reader.open(path) != 0) {
+        reportError(path, reader.loadFailure());
         return exitLoadFailure;
     }
     ListingPrinter printer;

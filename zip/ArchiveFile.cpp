@@ -1,128 +1,151 @@
 #include "zip/ArchiveFile.h"
 
-#include "foundation/StringConverter.h"
-
 #include <algorithm>
-#include <string>
-
-#ifndef _WIN32
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include <cwctype>
+#include <utility>
 
 namespace KAV {
 
-#ifdef _WIN32
+namespace {
+
+std::size_t fileNameStart(const std::wstring& path) {
+    std::size_t separator = path.find_last_of(L"/\\");
+    return separator == std::wstring::npos ? 0 : separator + 1;
+}
+
+// Where the extension of the path's file name starts (at its dot), or the path's end.
+std::size_t extensionStart(const std::wstring& path) {
+    std::size_t dot = path.rfind(L'.');
+    return dot == std::wstring::npos || dot < fileNameStart(path) ? path.size() : dot;
+}
+
+// Opens the part at `path`, or failing that the same name with the extension in the other case,
+// as a set copied through a system that changed the case may have it.
+ArchivePart::OpenResult openPart(ArchivePart& part, const std::wstring& lastPart,
+                                 std::uint64_t disk, bool upperCase) {
+    ArchivePart::OpenResult result =
+        part.open(ArchiveFile::partPath(lastPart, disk, upperCase).c_str());
+    if (result == ArchivePart::OpenResult::missing) {
+        result = part.open(ArchiveFile::partPath(lastPart, disk, !upperCase).c_str());
+    }
+    return result;
+}
+
+} // namespace
+
+std::wstring ArchiveFile::partPath(const std::wstring& lastPart, std::uint64_t disk,
+                                   bool upperCase) {
+    std::wstring number = std::to_wstring(disk + 1);
+    if (number.size() < 2) {
+        number.insert(0, 1, L'0');
+    }
+    return lastPart.substr(0, extensionStart(lastPart)) + (upperCase ? L".Z" : L".z") + number;
+}
 
 ArchiveFile::OpenResult ArchiveFile::open(const wchar_t* path) {
     close();
-    handle = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        // Only an open that fails asks whether the file is there: an archive that opens costs one
-        // look-up of its path, not two. A folder is there but cannot be opened.
-        return GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES ? OpenResult::missing
-                                                                   : OpenResult::unreadable;
+    auto part = std::make_unique<ArchivePart>();
+    OpenResult result = part->open(path);
+    if (result == OpenResult::opened) {
+        std::vector<std::unique_ptr<ArchivePart>> opened;
+        opened.push_back(std::move(part));
+        take(std::move(opened));
     }
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(handle, &size) || size.QuadPart < 0) {
-        close();
+    return result;
+}
+
+ArchiveFile::OpenResult ArchiveFile::openSplitSet(const wchar_t* lastPart, std::uint64_t partCount,
+                                                  std::wstring& failedPart) {
+    close();
+    failedPart.clear();
+    const std::wstring last = lastPart;
+    if (partCount < 2 || partCount > largestPartCount) {
         return OpenResult::unreadable;
     }
-    fileLength = static_cast<std::uint64_t>(size.QuadPart);
-    position = 0;
-    return OpenResult::opened;
-}
-
-void ArchiveFile::close() {
-    if (handle != INVALID_HANDLE_VALUE) {
-        CloseHandle(handle);
-        handle = INVALID_HANDLE_VALUE;
-    }
-    position = unknownPosition;
-    fileLength = 0;
-}
-
-bool ArchiveFile::isOpen() const { return handle != INVALID_HANDLE_VALUE; }
-
-std::size_t ArchiveFile::readAt(std::uint64_t offset, void* buffer, std::size_t size) {
-    if (!isOpen() || offset >= fileLength) {
-        return 0;
-    }
-    auto wanted = static_cast<DWORD>(std::min<std::uint64_t>({size, fileLength - offset, 1u << 30}));
-    // A seek and a plain read: under Wine a read with its offset in OVERLAPPED costs some twenty
-    // times as much. A read that goes on where the last one ended needs no seek.
-    if (offset != position) {
-        LARGE_INTEGER place;
-        place.QuadPart = static_cast<LONGLONG>(offset);
-        if (!SetFilePointerEx(handle, place, nullptr, FILE_BEGIN)) {
-            position = unknownPosition;
-            return 0;
+    const std::size_t extension = extensionStart(last);
+    const bool upperCase = extension + 1 < last.size() && std::iswupper(last[extension + 1]);
+    std::vector<std::unique_ptr<ArchivePart>> opened;
+    for (std::uint64_t disk = 0; disk + 1 < partCount; ++disk) {
+        auto part = std::make_unique<ArchivePart>();
+        OpenResult result = openPart(*part, last, disk, upperCase);
+        if (result == OpenResult::opened) {
+            opened.push_back(std::move(part));
+            continue;
         }
+        // A missing part is named only when some other part is there: else the last part came
+        // alone.
+        bool anyThere = !opened.empty();
+        for (std::uint64_t later = disk + 1; !anyThere && later + 1 < partCount; ++later) {
+            anyThere = openPart(*part, last, later, upperCase) != OpenResult::missing;
+        }
+        if (result != OpenResult::missing || anyThere) {
+            std::wstring path = partPath(last, disk, upperCase);
+            failedPart = path.substr(fileNameStart(path));
+        }
+        return result;
     }
-    DWORD read = 0;
-    if (!ReadFile(handle, buffer, wanted, &read, nullptr)) {
-        position = unknownPosition;
-        return 0;
+    auto part = std::make_unique<ArchivePart>();
+    OpenResult result = part->open(lastPart);
+    if (result != OpenResult::opened) {
+        return result;
     }
-    position = offset + read;
-    return read;
+    opened.push_back(std::move(part));
+    return take(std::move(opened)) ? OpenResult::opened : OpenResult::unreadable;
 }
 
-#else
-
-ArchiveFile::OpenResult ArchiveFile::open(const wchar_t* path) {
-    close();
-    const std::string utf8Path = toUtf8(path);
-    if (utf8Path.empty()) {
-        return OpenResult::missing;
+bool ArchiveFile::take(std::vector<std::unique_ptr<ArchivePart>> opened) {
+    std::uint64_t start = 0;
+    for (const auto& part : opened) {
+        if (part->length() > ~std::uint64_t{0} - start) {
+            return false;
+        }
+        starts.push_back(start);
+        start += part->length();
     }
-    descriptor = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? OpenResult::missing : OpenResult::unreadable;
-    }
-    struct stat status;
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close();
-        return OpenResult::unreadable;
-    }
-    fileLength = static_cast<std::uint64_t>(status.st_size);
-    return OpenResult::opened;
+    parts = std::move(opened);
+    totalLength = start;
+    return true;
 }
 
 void ArchiveFile::close() {
-    if (descriptor >= 0) {
-        ::close(descriptor);
-        descriptor = -1;
-    }
-    fileLength = 0;
+    parts.clear();
+    starts.clear();
+    totalLength = 0;
 }
 
-bool ArchiveFile::isOpen() const { return descriptor >= 0; }
+bool ArchiveFile::offsetOnDisk(std::uint64_t disk, std::uint64_t offset,
+                               std::uint64_t& whole) const {
+    if (parts.size() == 1 && disk == 0) {
+        whole = offset;
+        return true;
+    }
+    // An offset at a part's very end is where the next part starts.
+    if (disk >= parts.size() || offset > parts[disk]->length()) {
+        return false;
+    }
+    whole = starts[disk] + offset;
+    return true;
+}
 
 std::size_t ArchiveFile::readAt(std::uint64_t offset, void* buffer, std::size_t size) {
-    if (!isOpen() || offset >= fileLength) {
-        return 0;
-    }
-    std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, fileLength - offset));
     std::size_t done = 0;
-    // A read may return fewer bytes than asked for without being at the end.
-    while (done < wanted) {
-        ssize_t read = pread(descriptor, static_cast<char*>(buffer) + done, wanted - done,
-                             static_cast<off_t>(offset + done));
-        if (read <= 0) {
-            if (read < 0 && errno == EINTR) {
-                continue;
-            }
+    while (done < size && offset < totalLength) {
+        // The part that holds `offset`: the last one that starts at or before it. Empty parts
+        // start where the next one does and are passed.
+        auto after = std::upper_bound(starts.begin(), starts.end(), offset);
+        auto index = static_cast<std::size_t>(after - starts.begin()) - 1;
+        ArchivePart& part = *parts[index];
+        const std::uint64_t inPart = offset - starts[index];
+        const std::size_t wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size - done, part.length() - inPart));
+        const std::size_t read = part.readAt(inPart, static_cast<char*>(buffer) + done, wanted);
+        done += read;
+        offset += read;
+        if (read < wanted) {
             break;
         }
-        done += static_cast<std::size_t>(read);
     }
     return done;
 }
-
-#endif
 
 } // namespace KAV

@@ -140,9 +140,12 @@ CentralDirectoryPlace CentralDirectoryLocator::tryEndRecord(std::uint64_t positi
     std::size_t commentRoom = tail.size() - (position - tailStart) - endRecordLength;
     place.comment.assign(reinterpret_cast<const char*>(record + endRecordLength),
                          std::min<std::size_t>(end.commentLength, commentRoom));
+    directoryDisk = 0;
     if (isSplitPart(end)) {
-        place.result = CentralDirectoryPlace::Result::spanned;
-        return place;
+        takeDisks(std::uint64_t{end.diskNumber} + 1, end.centralDirectoryDisk, place);
+        if (place.result == CentralDirectoryPlace::Result::spanned) {
+            return place;
+        }
     }
     std::uint64_t recordedOffset = end.centralDirectoryOffset;
     readZip64Records(position, place);
@@ -150,7 +153,10 @@ CentralDirectoryPlace CentralDirectoryLocator::tryEndRecord(std::uint64_t positi
         recordedOffset = zip64Offset;
     }
     if (place.result != CentralDirectoryPlace::Result::spanned) {
-        place.result = findDirectory(recordedOffset, emptyAllowed, place)
+        // In a split set the offset counts from the start of the directory's disk.
+        std::uint64_t start = 0;
+        place.result = file.offsetOnDisk(directoryDisk, recordedOffset, start) &&
+                               findDirectory(start, emptyAllowed, place)
                            ? CentralDirectoryPlace::Result::found
                            : CentralDirectoryPlace::Result::missing;
     }
@@ -169,13 +175,18 @@ void CentralDirectoryLocator::readZip64Records(std::uint64_t position,
         return;
     }
     Zip64EndLocator locator = readLocator(bytes);
-    // Where the locator says, or, in a prefixed archive, right before the locator. Bytes that
-    // only look like a locator (in a name, a comment or data) point at no ZIP64 end record, and
-    // count for nothing: neither their disk numbers nor as part of the end records.
-    std::uint64_t candidates[] = {locator.zip64EndOffset,
-                                  locatorPosition >= zip64EndRecordLength
-                                      ? locatorPosition - zip64EndRecordLength
-                                      : locator.zip64EndOffset};
+    // Where the locator says (on its disk, in a split set opened with its parts), or, in a
+    // prefixed archive, right before the locator. Bytes that only look like a locator (in a
+    // name, a comment or data) point at no ZIP64 end record, and count for nothing: neither their
+    // disk numbers nor as part of the end records.
+    std::uint64_t pointed = locator.zip64EndOffset;
+    if (file.partCount() > 1 &&
+        !file.offsetOnDisk(locator.zip64EndDisk, locator.zip64EndOffset, pointed)) {
+        pointed = locatorPosition;
+    }
+    std::uint64_t candidates[] = {pointed, locatorPosition >= zip64EndRecordLength
+                                               ? locatorPosition - zip64EndRecordLength
+                                               : pointed};
     for (std::uint64_t candidate : candidates) {
         if (candidate >= locatorPosition) {
             continue;
@@ -193,9 +204,21 @@ void CentralDirectoryLocator::readZip64Records(std::uint64_t position,
         place.countIs16Bit = false;
         zip64Offset = record.centralDirectoryOffset;
         if (locator.diskCount > 1 || record.diskNumber != 0 || record.centralDirectoryDisk != 0) {
-            place.result = CentralDirectoryPlace::Result::spanned;
+            takeDisks(
+                std::max<std::uint64_t>(locator.diskCount, std::uint64_t{record.diskNumber} + 1),
+                record.centralDirectoryDisk, place);
         }
         return;
+    }
+}
+
+void CentralDirectoryLocator::takeDisks(std::uint64_t diskCount, std::uint64_t disk,
+                                        CentralDirectoryPlace& place) {
+    place.diskCount = diskCount;
+    if (file.partCount() == diskCount) {
+        directoryDisk = disk;
+    } else {
+        place.result = CentralDirectoryPlace::Result::spanned;
     }
 }
 

@@ -18,7 +18,8 @@ namespace KAV {
 struct CentralDirectoryPlace {
     enum class Result {
         found,
-        // The end record belongs to a part of a split set (its disk numbers are not 0).
+        // The end record belongs to the last part of a split set (its disk numbers are not 0),
+        // whose other parts are not open with it.
         spanned,
         // No end record whose directory is there.
         missing,
@@ -35,6 +36,8 @@ struct CentralDirectoryPlace {
     // The count came from the end record's 16-bit field, which old tools let wrap past 65,535.
     bool countIs16Bit = true;
     bool zip64 = false;
+    // The number of parts (disks) the end records name: 1 unless split.
+    std::uint64_t diskCount = 1;
     std::string comment;
 };
 
@@ -61,6 +64,9 @@ private:
     CentralDirectoryPlace tryEndRecord(std::uint64_t position, bool emptyAllowed);
     // Reads the ZIP64 records before the end record at `position` into `place`, when there.
     void readZip64Records(std::uint64_t position, CentralDirectoryPlace& place);
+    // Takes the number of disks the end records name: the archive is spanned unless the file was
+    // opened with that many parts, in which `directoryDisk` is the directory's.
+    void takeDisks(std::uint64_t diskCount, std::uint64_t disk, CentralDirectoryPlace& place);
     // Whether a central header starts at `offset`, before the end records.
     bool centralHeaderAt(std::uint64_t offset, std::uint64_t endRecords);
     // Sets the directory's start and prefix when its first header is where the recorded offset
@@ -77,6 +83,8 @@ private:
     std::uint64_t tailStart = 0;
     // The directory's offset as the ZIP64 end record gives it, once read.
     std::uint64_t zip64Offset = 0;
+    // The disk the directory starts on, in a split set opened with its parts.
+    std::uint64_t directoryDisk = 0;
 };
 
 } // namespace KAV

@@ -34,6 +34,9 @@ void readZip64Field(ByteCursor values, ZipEntry& entry) {
     readZip64Value(values, entry.uncompressedSize);
     readZip64Value(values, entry.compressedSize);
     readZip64Value(values, entry.localHeaderOffset);
+    if (entry.diskStart == zip64CountMarker && values.remaining() >= sizeof(std::uint32_t)) {
+        entry.diskStart = values.read<std::uint32_t>();
+    }
 }
 
 void readAesField(ByteCursor values, ZipEntry& entry) {

@@ -26,8 +26,11 @@ struct ZipEntry {
     // Taken from the ZIP64 extra field where the 32-bit fields are all ones.
     std::uint64_t uncompressedSize = 0;
     std::uint64_t compressedSize = 0;
-    // Where the entry's local header starts in the file, the archive's prefix included.
+    // Where the entry's local header starts in the file, the archive's prefix included; in a
+    // split set, in all its parts read as one.
     std::uint64_t localHeaderOffset = 0;
+    // The disk (part of a split set) the local header is on, as the directory records it.
+    std::uint32_t diskStart = 0;
     std::uint32_t externalAttributes = 0;
     // Place in the central directory, from 0.
     std::uint32_t directoryIndex = 0;

@@ -25,6 +25,8 @@ public:
     // Opens the file and finds its central directory; 0 on success, otherwise throws a
     // ZipLoadError code.
     int load(const wchar_t* fileName);
+    // What the user is told when `load` threw: the code's word, or a split set's missing part.
+    const std::wstring& loadFailure() const { return reader.loadFailure(); }
     // Walks the loaded archive on the calling thread, reporting each entry and then the outcome;
     // the object stays. `run` is this walk on the scan thread, followed by the object's deletion.
     ScanEnd walk();

@@ -16,16 +16,21 @@ const wchar_t* zipLoadErrorWord(int code) {
         return L"Zip Open Error";
     case zipSpannedArchive:
         return L"Spanned Archive";
+    case zipPartMissing:
+        return L"Split Part Missing";
+    case zipTooManyParts:
+        return L"Too Many Split Parts";
     default:
         return zipUnknownErrorWord;
     }
 }
 
 const wchar_t* zipLoadErrorAdvice(int code) {
-    if (code == zipSpannedArchive) {
+    if (code == zipSpannedArchive || code == zipPartMissing) {
         return L"The file is one part of a split archive, whose entries lie across its parts. "
-               L"Join the parts into one archive (zip -s 0 LAST-PART.zip --out WHOLE.zip) and "
-               L"open that.";
+               L"Open the last part (.zip) with all the others (.z01, .z02, ...) beside it, or "
+               L"join the parts into one archive with the tool that made them (zip -s 0 "
+               L"LAST-PART.zip --out WHOLE.zip) and open that.";
     }
     return nullptr;
 }

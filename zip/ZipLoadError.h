@@ -13,6 +13,10 @@ enum ZipLoadError {
     zipFileTooShort = -5004,
     // One part of a split archive, whose directory and data lie across several files.
     zipSpannedArchive = -5005,
+    // The last part of a split set, one of whose other parts is not beside it.
+    zipPartMissing = -5006,
+    // A split set that names more parts than are read.
+    zipTooManyParts = -5007,
 };
 
 // The reason shown for a load code; "Unknown" for any other number.

@@ -1,9 +1,9 @@
 #include "zip/ZipReader.h"
 
+#include "zip/ArchiveOpener.h"
 #include "zip/ByteCursor.h"
 #include "zip/EntryName.h"
 #include "zip/ExtraFields.h"
-#include "zip/ZipLoadError.h"
 #include "zip/ZipRecords.h"
 
 #include <algorithm>
@@ -54,49 +54,13 @@ template <typename Unit> bool endsInSlash(const Unit* name, std::size_t length) 
 } // namespace
 
 int ZipReader::open(const wchar_t* fileName) {
-    directory = CentralDirectoryPlace{};
     facts = ArchiveFacts{};
-    if (fileName == nullptr) {
-        file.close();
-        return zipNoFileName;
-    }
-    switch (file.open(fileName)) {
-    case ArchiveFile::OpenResult::missing:
-        return zipFileMissing;
-    case ArchiveFile::OpenResult::unreadable:
-        return zipOpenError;
-    case ArchiveFile::OpenResult::opened:
-        break;
-    }
-    if (file.length() < signatureLength) {
-        return zipFileTooShort;
-    }
+    ArchiveOpener opener(file);
+    int code = opener.open(fileName);
+    directory = opener.directory();
+    loadFailureText = opener.failure();
     window.reset();
-    directory = CentralDirectoryLocator(file).locate();
-    std::uint8_t head[2 * signatureLength] = {};
-    std::size_t headLength = file.readAt(0, head, sizeof head);
-    bool localHeaderFirst = littleEndian32(head) == localFileHeaderSignature;
-    // The first part of a split set: a marker, then the first local header.
-    bool splitPartFirst = headLength == sizeof head &&
-                          littleEndian32(head) == splitArchiveSignature &&
-                          littleEndian32(head + signatureLength) == localFileHeaderSignature;
-    switch (directory.result) {
-    case CentralDirectoryPlace::Result::unreadable:
-        return zipOpenError;
-    case CentralDirectoryPlace::Result::spanned:
-        return zipSpannedArchive;
-    case CentralDirectoryPlace::Result::missing:
-        if (splitPartFirst) {
-            return zipSpannedArchive;
-        }
-        if (!localHeaderFirst) {
-            return zipNoSignature;
-        }
-        break;
-    case CentralDirectoryPlace::Result::found:
-        break;
-    }
-    return 0;
+    return code;
 }
 
 ZipReader::ScanEnd ZipReader::walk(Visitor& entryVisitor) {
@@ -173,15 +137,27 @@ bool ZipReader::scanCentralHeader(std::uint64_t& position) {
     entry.versionMadeBy = header.versionMadeBy;
     takeHeaderFields(header, entry);
     entry.localHeaderOffset = header.localHeaderOffset;
+    entry.diskStart = header.diskNumberStart;
     entry.externalAttributes = header.externalAttributes;
     entry.directoryIndex = directoryIndex++;
     entry.folder = endsInSlash(name, header.fileNameLength) ||
                    (backslashes && endsInSlash(entry.name, std::wcslen(entry.name)));
     readExtraFields(extraField, header.extraFieldLength, entry);
-    entry.localHeaderOffset += directory.prefixLength;
+    placeLocalHeader(entry);
     visitor->visitEntry(entry);
     position += recordLength;
     return true;
+}
+
+void ZipReader::placeLocalHeader(ZipEntry& entry) const {
+    if (file.partCount() == 1) {
+        entry.localHeaderOffset += directory.prefixLength;
+        return;
+    }
+    // On a disk the set does not have, or past its end: where no local header is.
+    if (!file.offsetOnDisk(entry.diskStart, entry.localHeaderOffset, entry.localHeaderOffset)) {
+        entry.localHeaderOffset = file.length();
+    }
 }
 
 ZipReader::ScanEnd ZipReader::walkLocalHeaders() {

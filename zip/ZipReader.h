@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace KAV {
@@ -45,6 +46,9 @@ public:
     // Opens the file and finds its central directory: 0, or the ZipLoadError code that says why
     // the archive cannot be read. An archive opened before is closed first.
     int open(const wchar_t* fileName);
+    // What the user is told when `open` failed: the code's word, or a split set's missing part
+    // by name ("part NAME.z03 is missing").
+    const std::wstring& loadFailure() const { return loadFailureText; }
     // Walks the archive opened last, handing each entry to `visitor`.
     ScanEnd walk(Visitor& visitor);
 
@@ -58,6 +62,9 @@ private:
     ScanEnd walkCentralDirectory();
     // Reads the central header at `position`; false when there is none, or it is cut short.
     bool scanCentralHeader(std::uint64_t& position);
+    // Turns the entry's recorded local-header offset into one in the file: shifted by the
+    // prefix, or in a split set from the start of its disk.
+    void placeLocalHeader(ZipEntry& entry) const;
 
     ScanEnd walkLocalHeaders();
     // Reports the entry whose local header is at `position` and moves past its data; false when
@@ -86,6 +93,7 @@ private:
     ArchiveWindow window{file};
     CentralDirectoryPlace directory;
     ArchiveFacts facts;
+    std::wstring loadFailureText;
     // The visitor of the walk under way.
     Visitor* visitor = nullptr;
     // The wide text of the entry name being reported.

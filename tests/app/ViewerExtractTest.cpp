@@ -310,6 +310,56 @@ bool typePassword(const Viewer& viewer, HWND dialog, const char* password) {
     return ViewerProbe::waitForFront(viewer.id()) && type(password) && confirm(viewer, dialog);
 }
 
+// A set that `zip -s 64k` splits into parts, made in the scratch folder from files of its own
+// there (a folder "source"): text that packs well and random bytes longer than a part, whose data
+// crosses from one part to the next.
+std::wstring makeSplitSet(const Scratch& scratch) {
+    EXPECT_TRUE(runUnix("mkdir -p " + scratch.unixPath("source/docs") + " && cd " +
+                        scratch.unixPath("source") +
+                        " && seq 40000 | sed s/^/line-/ >docs/report.txt"
+                        " && head -c 150000 /dev/urandom >random.bin"
+                        " && zip -q -r -s 64k ../set.zip docs random.bin"));
+    return scratch.path(L"set.zip");
+}
+
+// The last part of a split set opens with the parts beside it: Test archive decodes every
+// entry, Extract writes the files the set was made of; with a part removed, a box names it.
+TEST(ViewerExtract, ASplitSetIsReadWithItsPartsAndAMissingPartIsNamed) {
+    Scratch scratch;
+    const std::wstring archive = makeSplitSet(scratch);
+    ASSERT_NE(GetFileAttributesW(scratch.path(L"set.z03").c_str()), INVALID_FILE_ATTRIBUTES);
+    {
+        Viewer viewer(archive);
+        ASSERT_TRUE(viewer.listed);
+        EXPECT_EQ(ViewerProbe::rowCount(viewer.window), 3);
+        ASSERT_TRUE(viewer.activate());
+        ASSERT_TRUE(press("alt+f"));
+        ASSERT_TRUE(press("t"));
+        HWND box = waitForDialog(viewer.id(), L"Test archive", workTimeout);
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(dialogText(box).find(L"2 entries tested, 0 failed, 0 not tested"),
+                  std::wstring::npos)
+            << narrow(dialogText(box));
+        ASSERT_TRUE(answer(box, IDOK));
+        extractTo(viewer, scratch.path(L"out"));
+        ASSERT_TRUE(viewer.workDone());
+        EXPECT_EQ(findDialog(viewer.id(), nullptr), nullptr);
+        EXPECT_EQ(treeOf(scratch.path(L"out")), treeOf(scratch.path(L"source")));
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
+    ASSERT_TRUE(DeleteFileW(scratch.path(L"set.z02").c_str()));
+    ViewerProbe::ViewerProcess viewer(L"\"" + archive + L"\"");
+    ASSERT_NE(viewer.window, nullptr);
+    HWND box = waitForDialog(viewer.id(), L"VedUzoDizuVurere");
+    ASSERT_NE(box, nullptr);
+    const std::wstring text = dialogText(box);
+    EXPECT_NE(text.find(L"Exception:part set.z02 is missing"), std::wstring::npos) << narrow(text);
+    EXPECT_NE(text.find(L"with the tool that made them"), std::wstring::npos) << narrow(text);
+    ASSERT_TRUE(answer(box, IDOK));
+    EXPECT_EQ(ViewerProbe::rowCount(viewer.window), 0);
+    EXPECT_EQ(viewer.closeAndWait(), 1);
+}
+
 // With no archive, Ctrl+E and File > Test archive do nothing.
 TEST(ViewerExtract, ExtractAndTestDoNothingWithoutAnArchive) {
     Viewer viewer(L"");
