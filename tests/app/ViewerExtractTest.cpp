@@ -291,11 +291,13 @@ std::map<std::wstring, std::string> unzipTree(const Scratch& scratch, const std:
     return treeOf(scratch.path(windowsFolder));
 }
 
-// 7-Zip's extraction with the fixtures' password, for the WinZip AES archives unzip does not read.
+// 7-Zip's extraction with the fixtures' password, for the WinZip AES archives unzip does not read
+// and the methods beyond Deflate. Its status is not asked: it fails the archive for an entry of a
+// method it does not read, whose file it leaves empty, and the trees are compared.
 std::map<std::wstring, std::string>
 sevenZipTree(const Scratch& scratch, const std::wstring& archive, const std::string& folder) {
-    EXPECT_TRUE(runUnix(std::string("7z x -y -p") + fixturePassword + " -o" +
-                        scratch.unixPath(folder) + " '" + unixPathOf(archive) + "'"));
+    runUnix(std::string("7z x -y -p") + fixturePassword + " -o" + scratch.unixPath(folder) + " '" +
+            unixPathOf(archive) + "'");
     return treeOf(scratch.path(std::wstring(folder.begin(), folder.end())));
 }
 
@@ -1218,6 +1220,72 @@ TEST(ViewerOpenEntry, AnArchiveInsideThatCannotBeReadGetsTheBoxAndNoWindow) {
         ASSERT_TRUE(answer(box, IDOK));
         EXPECT_EQ(waitForTitle((L" in " + extractFixture(example.archive)).c_str(), 0), nullptr);
         EXPECT_TRUE(runFolders().empty());
+        EXPECT_EQ(viewer.closeAndWait(), 1);
+    }
+}
+
+// One archive of each method the program decodes (the entry opened is of that method), used as a
+// person would: Test archive passes every entry, Extract writes what 7-Zip extracts, and Open
+// hands the entry's bytes, as 7-Zip extracts them, to the program of its type.
+TEST(ViewerMethods, EachMethodIsTestedExtractedAndOpenedAs7ZipExtractsIt) {
+    Scratch scratch;
+    struct Method {
+        const wchar_t* name;
+        std::wstring archive;
+        const wchar_t* opened;
+        // An entry of a method 7-Zip does not read (Zstandard's older number), which zipscan's
+        // extraction test checks by its CRC.
+        const wchar_t* unread;
+    };
+    const Method methods[] = {
+        {L"Stored",
+         makeArchive(scratch, "stored.zip", {{"docs/stored.txt", "kept as it is"}, {"b.txt", "b"}}),
+         L"docs/stored.txt", nullptr},
+        {L"Deflate", fixture(L"7z-deflate.zip"), L"docs/long.txt", nullptr},
+        {L"BZip2", extractFixture(L"methods-infozip-bzip2.zip"), L"docs/long.txt", nullptr},
+        {L"LZMA", extractFixture(L"methods-7z-lzma.zip"), L"docs/long.txt", nullptr},
+        {L"XZ", extractFixture(L"methods-7z-xz.zip"), L"docs/long.txt", nullptr},
+        {L"Zstandard", extractFixture(L"methods-zstd.zip"), L"docs/long.txt", L"older-number.txt"},
+        {L"PPMd", extractFixture(L"methods-7z-ppmd.zip"), L"docs/long.txt", nullptr},
+        {L"Deflate64", extractFixture(L"methods-7z-deflate64.zip"), L"docs/long.txt", nullptr},
+    };
+    for (const Method& method : methods) {
+        SCOPED_TRACE(narrow(method.name));
+        const std::string folder = narrow(method.name);
+        auto theirs = sevenZipTree(scratch, method.archive, "7z-" + folder);
+        Viewer viewer(method.archive);
+        ASSERT_TRUE(viewer.listed);
+        ASSERT_TRUE(viewer.activate());
+        ASSERT_TRUE(press("alt+f"));
+        ASSERT_TRUE(press("t"));
+        HWND box = waitForDialog(viewer.id(), L"Test archive", workTimeout);
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(dialogText(box).find(L" tested, 0 failed, 0 not tested"), std::wstring::npos)
+            << narrow(dialogText(box));
+        ASSERT_TRUE(answer(box, IDOK));
+        const std::wstring target = scratch.path(std::wstring(L"out-") + method.name);
+        extractTo(viewer, target);
+        ASSERT_TRUE(viewer.workDone());
+        HWND failures = findDialog(viewer.id(), nullptr);
+        EXPECT_EQ(failures, nullptr) << narrow(dialogText(failures));
+        auto ours = treeOf(target);
+        if (method.unread != nullptr) {
+            EXPECT_EQ(ours.count(method.unread), 1u);
+            ours.erase(method.unread);
+            theirs.erase(method.unread);
+        }
+        EXPECT_EQ(ours, theirs);
+        ASSERT_TRUE(doubleClickRow(viewer, method.opened));
+        const std::wstring path = method.opened;
+        const std::wstring title = path.substr(path.rfind(L'/') + 1);
+        HWND notepad = waitForTitle(title.c_str(), workTimeout);
+        ASSERT_NE(notepad, nullptr);
+        const auto folders = runFolders();
+        ASSERT_EQ(folders.size(), 1u);
+        std::wstring opened = folders[0] + L"\\1\\" + path;
+        std::replace(opened.begin(), opened.end(), L'/', L'\\');
+        EXPECT_EQ(fileText(opened), theirs[method.opened]);
+        closeProgram(notepad);
         EXPECT_EQ(viewer.closeAndWait(), 1);
     }
 }
