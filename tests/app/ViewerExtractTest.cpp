@@ -66,7 +66,7 @@ public:
     Scratch() {
         static int made = 0;
         unix =
-            "/tmp/kav-open-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made);
+            "/tmp/kav-open-" + ViewerProbe::processTag() + "-" + std::to_string(++made);
         windows = L"Z:" + std::wstring(unix.begin(), unix.end());
         for (auto& unit : windows) {
             unit = unit == L'/' ? L'\\' : unit;

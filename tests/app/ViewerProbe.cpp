@@ -200,12 +200,23 @@ RECT treeItemRect(HWND tree, HTREEITEM item) {
     return rect;
 }
 
+std::string processTag() {
+    // Each Wine prefix has a wineserver of its own, which numbers processes from the same start:
+    // test programs of two prefixes at once often have one process id.
+    static const std::string tag = [] {
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        return std::to_string(GetCurrentProcessId()) + "-" + std::to_string(now.QuadPart);
+    }();
+    return tag;
+}
+
 bool runUnixCommand(const std::string& command, DWORD timeout) {
     // Wine starts a Unix program named by its path, but gives no handle to wait on: the shell
     // leaves the command's exit status in a file, which is waited for instead.
     static int runs = 0;
     const std::string marker =
-        "/tmp/kav-unix-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
+        "/tmp/kav-unix-" + processTag() + "-" + std::to_string(++runs);
     std::string line = "/bin/sh -c \"" + command + "; echo $? >" + marker + ".part && mv " +
                        marker + ".part " + marker + "\"";
     STARTUPINFOA startup{};

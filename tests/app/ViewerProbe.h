@@ -52,6 +52,8 @@ double longestAnswer(HWND window);
 // process, then copies that memory back into `data`; answers the message's result, or 0 when the
 // memory could not be had.
 LRESULT sendWithBuffer(HWND window, UINT message, WPARAM wParam, void* data, std::size_t size);
+// A name for this test program's files in the Unix side's shared /tmp, unique on the machine.
+std::string processTag();
 // Runs a command line of the Unix side through /bin/sh and waits at most `timeout` milliseconds
 // for it; true when it exited with status 0.
 bool runUnixCommand(const std::string& command, DWORD timeout);
