@@ -294,9 +294,19 @@ bool clickAt(HWND window, POINT client, int button, const char* modifier) {
 }
 
 bool waitForFront(DWORD processId) {
+    // Wine may name no window in front at all, after a click or with a menu up: keys then go to
+    // the window that has the display's focus, so a second without any is taken as that.
+    constexpr DWORD noneInFrontGrace = 1000;
+    DWORD noneSince = 0;
+    DWORD owner = 0;
     const bool inFront = poll(clickTimeout, [&] {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(GetForegroundWindow(), &owner);
+        const HWND foreground = GetForegroundWindow();
+        if (foreground == nullptr) {
+            noneSince = noneSince == 0 ? GetTickCount() : noneSince;
+            return GetTickCount() - noneSince >= noneInFrontGrace;
+        }
+        noneSince = 0;
+        GetWindowThreadProcessId(foreground, &owner);
         return owner == processId;
     });
     if (!inFront) {

@@ -73,8 +73,8 @@ std::wstring programFolder();
 bool clickAt(HWND window, POINT client, int button = 1, const char* modifier = nullptr);
 // Whether a click at the point of the screen reaches the window or one of its children.
 bool reachable(HWND window, POINT screen);
-// Waits until a window of the process is in front, where keys go; false, saying what is in front
-// instead, when none is in time.
+// Waits until a window of the process is in front, where keys go, or none is (Wine then sends keys
+// to the display's focus); false, saying what is in front instead, when another process stays.
 bool waitForFront(DWORD processId);
 // Clicks the list's column header with the mouse.
 bool clickHeaderItem(HWND list, int column);

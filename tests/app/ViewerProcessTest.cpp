@@ -636,7 +636,8 @@ HWND rightClickForMenu(const Viewer& viewer, HWND window, const RECT& rect) {
     constexpr int tries = 3;
     constexpr DWORD menuTimeout = 5000;
     for (int attempt = 0; attempt < tries; ++attempt) {
-        if (!ViewerProbe::clickAt(window, ViewerProbe::middle(rect), 3)) {
+        if (!ViewerProbe::waitForFront(viewer.process.dwProcessId) ||
+            !ViewerProbe::clickAt(window, ViewerProbe::middle(rect), 3)) {
             return nullptr;
         }
         const HWND menu = ViewerProbe::waitForProcessWindow(viewer.process.dwProcessId, L"#32768",
