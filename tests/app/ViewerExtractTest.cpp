@@ -201,6 +201,18 @@ bool answer(HWND dialog, int id) {
     return clickButton(dialog, id) && waitFor(dialogTimeout, [&] { return !IsWindow(dialog); });
 }
 
+// Gives the window the keyboard, as a person does who finds it not in front: by a click on it,
+// near its top edge, away from its controls. Wine at times names no window in front at all.
+bool bringToFront(HWND window) {
+    constexpr DWORD frontTimeout = 2000;
+    if (waitFor(frontTimeout, [&] { return GetForegroundWindow() == window; })) {
+        return true;
+    }
+    RECT area{};
+    GetClientRect(window, &area);
+    return ViewerProbe::clickAt(window, POINT{area.right / 2, 2}) && ViewerProbe::answers(window);
+}
+
 bool press(const char* key) {
     return ViewerProbe::xdotool(std::string("key ") + key);
 }
@@ -783,7 +795,7 @@ TEST(ViewerExtract, CancelStopsALargeExtractionAndKeepsTheFilesDone) {
         ASSERT_TRUE(ViewerProbe::answers(viewer.window)) << "the window answers meanwhile";
         if (byKey) {
             // Keys go to the active window: the progress window, once shown.
-            ASSERT_TRUE(waitFor(dialogTimeout, [&] { return GetForegroundWindow() == progress; }));
+            ASSERT_TRUE(bringToFront(progress));
         }
         ASSERT_TRUE(byKey ? press("Escape") : clickButton(progress, IDCANCEL));
         ASSERT_TRUE(viewer.workDone());
@@ -1705,7 +1717,7 @@ TEST(ViewerShellVerb, AsksForThePasswordAndEndsWithZipscansStatus) {
         VerbRun run(L"/extract-to", archive);
         HWND dialog = waitForDialog(run.process.dwProcessId, L"Password");
         ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(waitFor(dialogTimeout, [&] { return GetForegroundWindow() == dialog; }));
+        ASSERT_TRUE(bringToFront(dialog));
         ASSERT_TRUE(type(fixturePassword));
         ASSERT_TRUE(ViewerProbe::answers(dialog));
         ASSERT_TRUE(press("Return"));
