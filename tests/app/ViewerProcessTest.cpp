@@ -871,8 +871,19 @@ HWND focusOf(HWND window) {
 }
 
 // Waits for the viewer to be in front, so that keys go to it.
+// The main window in front, or given the keyboard as a person would when it is not: by a click on
+// its status bar, which takes no focus of its own (Wine at times names no window in front).
 bool inFront(const Viewer& viewer) {
-    return waitUntil([&] { return GetForegroundWindow() == viewer.window; });
+    constexpr DWORD frontTimeout = 2000;
+    if (ViewerProbe::waitFor(frontTimeout,
+                             [&] { return GetForegroundWindow() == viewer.window; })) {
+        return true;
+    }
+    RECT area{};
+    GetClientRect(viewer.window, &area);
+    return ViewerProbe::clickAt(viewer.window, POINT{area.right / 2, area.bottom - 3}) &&
+           ViewerProbe::waitForFront(viewer.process.dwProcessId) &&
+           ViewerProbe::answers(viewer.window);
 }
 
 // Properties (Alt+Enter) and Help > Version (by the menu's keys) open with nothing of their text
