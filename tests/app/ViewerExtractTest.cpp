@@ -201,16 +201,11 @@ bool answer(HWND dialog, int id) {
     return clickButton(dialog, id) && waitFor(dialogTimeout, [&] { return !IsWindow(dialog); });
 }
 
-// Gives the window the keyboard, as a person does who finds it not in front: by a click on it,
-// near its top edge, away from its controls. Wine at times names no window in front at all.
+// The window given the keyboard by a click near its top edge, away from its controls.
 bool bringToFront(HWND window) {
-    constexpr DWORD frontTimeout = 2000;
-    if (waitFor(frontTimeout, [&] { return GetForegroundWindow() == window; })) {
-        return true;
-    }
     RECT area{};
     GetClientRect(window, &area);
-    return ViewerProbe::clickAt(window, POINT{area.right / 2, 2}) && ViewerProbe::answers(window);
+    return ViewerProbe::bringToFront(window, POINT{area.right / 2, 2});
 }
 
 bool press(const char* key) {

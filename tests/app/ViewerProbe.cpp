@@ -293,6 +293,14 @@ bool clickAt(HWND window, POINT client, int button, const char* modifier) {
                                         : click));
 }
 
+bool bringToFront(HWND window, POINT client) {
+    constexpr DWORD frontTimeout = 2000;
+    if (poll(frontTimeout, [&] { return GetForegroundWindow() == window; })) {
+        return true;
+    }
+    return clickAt(window, client) && answers(window);
+}
+
 bool waitForFront(DWORD processId) {
     // Wine may name no window in front at all, after a click or with a menu up: keys then go to
     // the window that has the display's focus, so a second without any is taken as that.

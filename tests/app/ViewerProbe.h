@@ -73,6 +73,10 @@ std::wstring programFolder();
 bool clickAt(HWND window, POINT client, int button = 1, const char* modifier = nullptr);
 // Whether a click at the point of the screen reaches the window or one of its children.
 bool reachable(HWND window, POINT screen);
+// Gives the window the keyboard as a person does: waits briefly for it in front, else clicks it at
+// the point of its client area (one that takes no focus of its own). Wine at times names no window
+// in front at all.
+bool bringToFront(HWND window, POINT client);
 // Waits until a window of the process is in front, where keys go, or none is (Wine then sends keys
 // to the display's focus); false, saying what is in front instead, when another process stays.
 bool waitForFront(DWORD processId);

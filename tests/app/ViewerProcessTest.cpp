@@ -872,20 +872,13 @@ HWND focusOf(HWND window) {
     return info.hwndFocus;
 }
 
-// Waits for the viewer to be in front, so that keys go to it.
 // The main window in front, or given the keyboard as a person would when it is not: by a click on
 // its status bar, which takes no focus of its own (Wine at times names no window in front).
 bool inFront(const Viewer& viewer) {
-    constexpr DWORD frontTimeout = 2000;
-    if (ViewerProbe::waitFor(frontTimeout,
-                             [&] { return GetForegroundWindow() == viewer.window; })) {
-        return true;
-    }
     RECT area{};
     GetClientRect(viewer.window, &area);
-    return ViewerProbe::clickAt(viewer.window, POINT{area.right / 2, area.bottom - 3}) &&
-           ViewerProbe::waitForFront(viewer.process.dwProcessId) &&
-           ViewerProbe::answers(viewer.window);
+    return ViewerProbe::bringToFront(viewer.window, POINT{area.right / 2, area.bottom - 3}) &&
+           ViewerProbe::waitForFront(viewer.process.dwProcessId);
 }
 
 // Properties (Alt+Enter) and Help > Version (by the menu's keys) open with nothing of their text
@@ -931,12 +924,9 @@ TEST(ViewerProcess, EscClosesPropertiesAndVersionWhichOpenWithNothingSelected) {
         ASSERT_TRUE(ViewerProbe::answers(popup));
         EXPECT_TRUE(example.nothingSelected(popup));
         // A person whose popup is not in front clicks it first, near its top edge.
-        if (!ViewerProbe::waitFor(2000, [&] { return GetForegroundWindow() == popup; })) {
-            RECT area{};
-            GetClientRect(popup, &area);
-            ASSERT_TRUE(ViewerProbe::clickAt(popup, POINT{area.right / 2, 2}));
-            ASSERT_TRUE(ViewerProbe::answers(popup));
-        }
+        RECT area{};
+        GetClientRect(popup, &area);
+        ASSERT_TRUE(ViewerProbe::bringToFront(popup, POINT{area.right / 2, 2}));
         ASSERT_TRUE(ViewerProbe::xdotool("key Escape"));
         EXPECT_TRUE(waitUntil([&] { return !IsWindowVisible(popup); }));
         // The next case starts with the main window in front.
