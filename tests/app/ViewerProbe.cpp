@@ -213,7 +213,9 @@ std::string processTag() {
 
 bool runUnixCommand(const std::string& command, DWORD timeout) {
     // Wine starts a Unix program named by its path, but gives no handle to wait on: the shell
-    // leaves the command's exit status in a file, which is waited for instead.
+    // leaves the command's exit status in a file, which is waited for instead. Nor are the
+    // handles it fills in real: closing them closed others of this process, such as a viewer's,
+    // whose wait then ended at once with another process's exit code.
     static int runs = 0;
     const std::string marker =
         "/tmp/kav-unix-" + processTag() + "-" + std::to_string(++runs);
@@ -226,8 +228,6 @@ bool runUnixCommand(const std::string& command, DWORD timeout) {
                         &startup, &process)) {
         return false;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     const std::string windowsMarker = "Z:" + marker;
     const bool ended = poll(timeout, [&] {
         return GetFileAttributesA(windowsMarker.c_str()) != INVALID_FILE_ATTRIBUTES;
