@@ -15,6 +15,8 @@ using SetInformationCall = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULO
                                             FILE_INFORMATION_CLASS);
 using QueryObjectCall = NTSTATUS(NTAPI*)(HANDLE, OBJECT_INFORMATION_CLASS, PVOID, ULONG, PULONG);
 using StatusToErrorCall = ULONG(NTAPI*)(NTSTATUS);
+using QueryInformationCall = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG,
+                                              FILE_INFORMATION_CLASS);
 using QueryDirectoryCall = NTSTATUS(NTAPI*)(HANDLE, HANDLE, PVOID, PVOID, PIO_STATUS_BLOCK, PVOID,
                                             ULONG, FILE_INFORMATION_CLASS, BOOLEAN, PUNICODE_STRING,
                                             BOOLEAN);
@@ -25,6 +27,7 @@ struct Calls {
     QueryObjectCall queryObject;
     StatusToErrorCall statusToError;
     QueryDirectoryCall queryDirectory;
+    QueryInformationCall queryInformation;
 };
 
 template <typename Call> Call ntdllCall(const char* name) {
@@ -38,7 +41,8 @@ const Calls& calls() {
                                 ntdllCall<SetInformationCall>("NtSetInformationFile"),
                                 ntdllCall<QueryObjectCall>("NtQueryObject"),
                                 ntdllCall<StatusToErrorCall>("RtlNtStatusToDosError"),
-                                ntdllCall<QueryDirectoryCall>("NtQueryDirectoryFile")};
+                                ntdllCall<QueryDirectoryCall>("NtQueryDirectoryFile"),
+                                ntdllCall<QueryInformationCall>("NtQueryInformationFile")};
     return found;
 }
 
@@ -109,6 +113,21 @@ bool NtFiles::entryIn(HANDLE folder, const std::wstring& name, DWORD& attributes
     const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFORMATION*>(buffer.data());
     attributes = entry->FileAttributes;
     id = static_cast<std::uint64_t>(entry->FileId.QuadPart);
+    return true;
+}
+
+bool NtFiles::identity(HANDLE handle, DWORD& attributes, std::uint64_t& id) {
+    FILE_ATTRIBUTE_TAG_INFORMATION tag;
+    FILE_INTERNAL_INFORMATION internal;
+    IO_STATUS_BLOCK io;
+    if (!NT_SUCCESS(
+            calls().queryInformation(handle, &io, &tag, sizeof tag, FileAttributeTagInformation)) ||
+        !NT_SUCCESS(calls().queryInformation(handle, &io, &internal, sizeof internal,
+                                             FileInternalInformation))) {
+        return false;
+    }
+    attributes = tag.FileAttributes;
+    id = static_cast<std::uint64_t>(internal.IndexNumber.QuadPart);
     return true;
 }
 

@@ -24,6 +24,9 @@ public:
     // when there is no such entry or the system cannot say.
     static bool entryIn(HANDLE folder, const std::wstring& name, DWORD& attributes,
                         std::uint64_t& id);
+    // The attributes and file id of what the handle opened. Unlike GetFileInformationByHandle
+    // it asks nothing of the volume, which under Wine is a round trip to its mount manager.
+    static bool identity(HANDLE handle, DWORD& attributes, std::uint64_t& id);
     // The system's own name of what the handle opened ("\??\C:\..." or "\Device\...\...");
     // empty when it has none to give (a path beyond the host's limit under Wine).
     static std::wstring objectName(HANDLE handle);

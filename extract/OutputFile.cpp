@@ -58,12 +58,9 @@ bool setAttributes(HANDLE file, DWORD attributes) {
 }
 
 std::uint64_t fileIdOf(HANDLE file) {
-    BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(file, &information)) {
-        return 0;
-    }
-    return (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) |
-           information.nFileIndexLow;
+    DWORD attributes;
+    std::uint64_t id;
+    return NtFiles::identity(file, attributes, id) ? id : 0;
 }
 
 // Whether the renamed file is the one that `name` opens inside the open folder. Wine renames by
@@ -90,10 +87,11 @@ void clearReadOnly(HANDLE folder, const std::wstring& name) {
             existing) != ERROR_SUCCESS) {
         return;
     }
-    BY_HANDLE_FILE_INFORMATION information;
-    if (GetFileInformationByHandle(existing, &information) &&
-        (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        DWORD attributes = information.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY;
+    DWORD attributes;
+    std::uint64_t id;
+    if (NtFiles::identity(existing, attributes, id) &&
+        (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        attributes &= ~FILE_ATTRIBUTE_READONLY;
         setAttributes(existing, attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL);
     }
     CloseHandle(existing);

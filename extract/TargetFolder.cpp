@@ -134,18 +134,21 @@ const TargetFolder::Result unnamed = {
 // What was opened as `part` inside `parent` must be the folder of that name there, no link: the
 // entry is read through the parent's handle and compared by file id. Under Wine a host's symbolic
 // link is followed whatever the options say, and a handle's path may lead elsewhere once a folder
-// is swapped, but each handle's descriptor stays the folder it opened.
-TargetFolder::Result checkFolder(HANDLE parent, const std::wstring& part, HANDLE opened) {
-    BY_HANDLE_FILE_INFORMATION information;
+// is swapped, but each handle's descriptor stays the folder it opened. `name` is the system's
+// name of the folder.
+TargetFolder::Result checkFolder(HANDLE parent, const std::wstring& part, HANDLE opened,
+                                 std::wstring& name) {
+    DWORD openedAttributes;
+    std::uint64_t openedId;
     DWORD attributes;
     std::uint64_t id;
-    // Under Wine a handle past the host's path limit answers neither.
-    if (!GetFileInformationByHandle(opened, &information) ||
+    // Under Wine a folder past the host's path limit has no name, and nothing made in it works.
+    name = NtFiles::objectName(opened);
+    if (name.empty() || !NtFiles::identity(opened, openedAttributes, openedId) ||
         !NtFiles::entryIn(parent, part, attributes, id)) {
         return unnamed;
     }
-    if (((information.dwFileAttributes | attributes) & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
-        id != fileIndex(information)) {
+    if (((openedAttributes | attributes) & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || id != openedId) {
         return linkRefused(part);
     }
     return result(TargetFolder::Status::done);
@@ -211,11 +214,15 @@ TargetFolder::Result TargetFolder::openFolders(const std::vector<std::wstring>& 
     if (error != ERROR_SUCCESS) {
         return result(Status::failed, systemErrorText(error));
     }
+    if (count == 0) {
+        folderName = NtFiles::objectName(folder);
+    }
     for (std::size_t index = 0; index < count; ++index) {
         HANDLE next;
         error = NtFiles::create(folder, parts[index], folderAccess, FILE_ATTRIBUTE_NORMAL,
                                 FILE_OPEN_IF, FILE_DIRECTORY_FILE | openOptions, next);
-        Result checked = error == ERROR_SUCCESS     ? checkFolder(folder, parts[index], next)
+        Result checked = error == ERROR_SUCCESS
+                             ? checkFolder(folder, parts[index], next, folderName)
                          : error == ERROR_DIRECTORY ? fileInTheWay(parts[index])
                                                     : entryOrSystemFailure(error);
         closeHandle(folder);
@@ -225,7 +232,6 @@ TargetFolder::Result TargetFolder::openFolders(const std::vector<std::wstring>& 
             return checked;
         }
     }
-    folderName = NtFiles::objectName(folder);
     return result(Status::done);
 }
 
@@ -266,10 +272,16 @@ TargetFolder::Result TargetFolder::checkExisting(HANDLE folder, const std::wstri
     if (error != ERROR_SUCCESS) {
         return entryOrSystemFailure(error);
     }
+    DWORD attributes;
+    std::uint64_t id;
+    const bool known = NtFiles::identity(existing, attributes, id);
+    // The volume is asked only when the file id is the archive's, since asking costs much
+    // under Wine.
     BY_HANDLE_FILE_INFORMATION information;
-    bool known = GetFileInformationByHandle(existing, &information) != FALSE;
+    const bool isArchive = known && protectsArchive && id == archiveIndex &&
+                           GetFileInformationByHandle(existing, &information) &&
+                           information.dwVolumeSerialNumber == archiveVolume;
     CloseHandle(existing);
-    DWORD attributes = information.dwFileAttributes;
     if (!replace) {
         return result(Status::exists);
     }
@@ -277,11 +289,7 @@ TargetFolder::Result TargetFolder::checkExisting(HANDLE folder, const std::wstri
         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
         return folderInTheWay;
     }
-    if (known && protectsArchive && information.dwVolumeSerialNumber == archiveVolume &&
-        fileIndex(information) == archiveIndex) {
-        return archiveRefused;
-    }
-    return result(Status::done);
+    return isArchive ? archiveRefused : result(Status::done);
 }
 
 TargetFolder::Result TargetFolder::createFile(const std::vector<std::wstring>& parts, bool replace,
