@@ -33,12 +33,29 @@ std::wstring line(const wchar_t* label, const std::wstring& value) {
     return std::wstring(label) + L": " + value + L"\r\n";
 }
 
-std::wstring sizeOnDisk(const std::wstring& path) {
+bool fileSize(const std::wstring& path, std::uint64_t& size) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
-        return L"unknown";
+        return false;
     }
-    return bytesText((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
+    size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    return true;
+}
+
+// The size of the file, or of all parts of a split set together and how many they are.
+std::wstring sizeOnDisk(const std::wstring& path, const std::vector<std::wstring>& parts) {
+    std::uint64_t total = 0;
+    if (parts.size() < 2) {
+        return fileSize(path, total) ? bytesText(total) : L"unknown";
+    }
+    for (const std::wstring& part : parts) {
+        std::uint64_t size = 0;
+        if (!fileSize(part, size)) {
+            return L"unknown";
+        }
+        total += size;
+    }
+    return bytesText(total) + L" in " + counted(parts.size(), L"part", L"parts");
 }
 
 std::wstring ratioText(std::uint64_t size, std::uint64_t packed) {
@@ -66,9 +83,10 @@ std::wstring commentText(const std::string& bytes) {
     return lines;
 }
 
-std::wstring archiveProperties(const std::wstring& path, const EntryTable& table,
-                               const ArchiveFacts& facts, ScanState state) {
-    std::wstring text = line(L"Path", path) + line(L"Size on disk", sizeOnDisk(path));
+std::wstring archiveProperties(const std::wstring& path, const std::vector<std::wstring>& parts,
+                               const EntryTable& table, const ArchiveFacts& facts,
+                               ScanState state) {
+    std::wstring text = line(L"Path", path) + line(L"Size on disk", sizeOnDisk(path, parts));
     text += line(L"Files", groupedNumber(table.getFileCount()));
     text += line(L"Folders", groupedNumber(table.getFolderCount()));
     text += line(L"Total size", bytesText(table.getTotalSize()));

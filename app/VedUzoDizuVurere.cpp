@@ -201,6 +201,7 @@ void VedUzoDizuVurere::openFile(const wchar_t* fileName, const wchar_t* nameInTi
     shownName = nameInTitle != nullptr ? nameInTitle : fileName;
     SetWindowTextW(hwnd, (shownName + L" - " + programName).c_str());
     shownPath = fileName;
+    shownParts = scanner->partPaths();
     statusBar.showPath(shownLocation());
     endSummary.clear();
     showCounts();
@@ -311,7 +312,7 @@ void VedUzoDizuVurere::onProperties(Action& action) {
         return;
     }
     propertiesPopup.setText(
-        archiveProperties(shownPath, entryList.getTable(), *facts, scanState).c_str());
+        archiveProperties(shownPath, shownParts, entryList.getTable(), *facts, scanState).c_str());
     propertiesPopup.popup(action);
 }
 

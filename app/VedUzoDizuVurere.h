@@ -1,6 +1,7 @@
 // The viewer's main window: the filter box, the folder pane and the entry list beside it with a
-// splitter between, and the status bar, laid out and scaled with the window's DPI; one scan per opened archive; the menu commands, shortcuts, drops
-// and the worker's messages, routed to the parts that carry them out.
+// splitter between, and the status bar, laid out and scaled with the window's DPI; one scan per
+// opened archive; the menu commands, shortcuts, drops and the worker's messages, routed to the
+// parts that carry them out.
 #pragma once
 
 #include "app/ArchiveProperties.h"
@@ -15,19 +16,20 @@
 #include "app/ProgramName.h"
 #include "app/RecentArchives.h"
 #include "app/WindowPlacement.h"
-#include "dialogs/TextPopup.h"
 #include "controls/ListView.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/FileVersionDialog.h"
-#include "services/CDropTarget.h"
-#include "frame/ApplicationView.h"
+#include "dialogs/TextPopup.h"
 #include "entries/EntryList.h"
 #include "entries/SystemImageList.h"
+#include "frame/ApplicationView.h"
+#include "services/CDropTarget.h"
 #include "window/LayoutManager.h"
 #include "window/Splitter.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace KAV {
 
@@ -193,6 +195,8 @@ private:
     ColumnChooser columnChooser{listView, entryList};
     // The shown archive's full path, which the status bar shows shortened.
     std::wstring shownPath;
+    // The files the shown archive is read from: its path, or a split set's parts.
+    std::vector<std::wstring> shownParts;
     // What the title names the shown archive by.
     std::wstring shownName;
     NewestScan scan{entryList};

@@ -20,13 +20,15 @@ std::size_t extensionStart(const std::wstring& path) {
 }
 
 // Opens the part at `path`, or failing that the same name with the extension in the other case,
-// as a set copied through a system that changed the case may have it.
+// as a set copied through a system that changed the case may have it; `opened` gets the path
+// that answered.
 ArchivePart::OpenResult openPart(ArchivePart& part, const std::wstring& lastPart,
-                                 std::uint64_t disk, bool upperCase) {
-    ArchivePart::OpenResult result =
-        part.open(ArchiveFile::partPath(lastPart, disk, upperCase).c_str());
+                                 std::uint64_t disk, bool upperCase, std::wstring& opened) {
+    opened = ArchiveFile::partPath(lastPart, disk, upperCase);
+    ArchivePart::OpenResult result = part.open(opened.c_str());
     if (result == ArchivePart::OpenResult::missing) {
-        result = part.open(ArchiveFile::partPath(lastPart, disk, !upperCase).c_str());
+        opened = ArchiveFile::partPath(lastPart, disk, !upperCase);
+        result = part.open(opened.c_str());
     }
     return result;
 }
@@ -49,7 +51,7 @@ ArchiveFile::OpenResult ArchiveFile::open(const wchar_t* path) {
     if (result == OpenResult::opened) {
         std::vector<std::unique_ptr<ArchivePart>> opened;
         opened.push_back(std::move(part));
-        take(std::move(opened));
+        take(std::move(opened), {path});
     }
     return result;
 }
@@ -65,21 +67,25 @@ ArchiveFile::OpenResult ArchiveFile::openSplitSet(const wchar_t* lastPart, std::
     const std::size_t extension = extensionStart(last);
     const bool upperCase = extension + 1 < last.size() && std::iswupper(last[extension + 1]);
     std::vector<std::unique_ptr<ArchivePart>> opened;
+    std::vector<std::wstring> named;
     for (std::uint64_t disk = 0; disk + 1 < partCount; ++disk) {
         auto part = std::make_unique<ArchivePart>();
-        OpenResult result = openPart(*part, last, disk, upperCase);
+        std::wstring path;
+        OpenResult result = openPart(*part, last, disk, upperCase, path);
         if (result == OpenResult::opened) {
             opened.push_back(std::move(part));
+            named.push_back(std::move(path));
             continue;
         }
         // A missing part is named only when some other part is there: else the last part came
         // alone.
         bool anyThere = !opened.empty();
+        std::wstring laterPath;
         for (std::uint64_t later = disk + 1; !anyThere && later + 1 < partCount; ++later) {
-            anyThere = openPart(*part, last, later, upperCase) != OpenResult::missing;
+            anyThere = openPart(*part, last, later, upperCase, laterPath) != OpenResult::missing;
         }
         if (result != OpenResult::missing || anyThere) {
-            std::wstring path = partPath(last, disk, upperCase);
+            path = partPath(last, disk, upperCase);
             failedPart = path.substr(fileNameStart(path));
         }
         return result;
@@ -90,10 +96,12 @@ ArchiveFile::OpenResult ArchiveFile::openSplitSet(const wchar_t* lastPart, std::
         return result;
     }
     opened.push_back(std::move(part));
-    return take(std::move(opened)) ? OpenResult::opened : OpenResult::unreadable;
+    named.push_back(last);
+    return take(std::move(opened), std::move(named)) ? OpenResult::opened : OpenResult::unreadable;
 }
 
-bool ArchiveFile::take(std::vector<std::unique_ptr<ArchivePart>> opened) {
+bool ArchiveFile::take(std::vector<std::unique_ptr<ArchivePart>> opened,
+                       std::vector<std::wstring> named) {
     std::uint64_t start = 0;
     for (const auto& part : opened) {
         if (part->length() > ~std::uint64_t{0} - start) {
@@ -103,12 +111,14 @@ bool ArchiveFile::take(std::vector<std::unique_ptr<ArchivePart>> opened) {
         start += part->length();
     }
     parts = std::move(opened);
+    paths = std::move(named);
     totalLength = start;
     return true;
 }
 
 void ArchiveFile::close() {
     parts.clear();
+    paths.clear();
     starts.clear();
     totalLength = 0;
 }

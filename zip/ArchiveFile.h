@@ -41,6 +41,9 @@ public:
     std::uint64_t length() const { return totalLength; }
     // 1 for a file alone.
     std::size_t partCount() const { return parts.size(); }
+    // The path each part was opened by, from disk 0 to the last part; the path alone for a file
+    // alone.
+    const std::vector<std::wstring>& partPaths() const { return paths; }
     // Where `offset` on disk `disk` lies in the whole: false when the set has no such disk or the
     // offset is past that disk's end. A file alone is disk 0, at any offset.
     bool offsetOnDisk(std::uint64_t disk, std::uint64_t offset, std::uint64_t& whole) const;
@@ -59,10 +62,11 @@ public:
     static std::wstring partPath(const std::wstring& lastPart, std::uint64_t disk, bool upperCase);
 
 private:
-    // Keeps the parts, numbering them from 0, and adds up their starts.
-    bool take(std::vector<std::unique_ptr<ArchivePart>> opened);
+    // Keeps the parts, numbering them from 0, with their paths, and adds up their starts.
+    bool take(std::vector<std::unique_ptr<ArchivePart>> opened, std::vector<std::wstring> named);
 
     std::vector<std::unique_ptr<ArchivePart>> parts;
+    std::vector<std::wstring> paths;
     // Where each part starts in the whole.
     std::vector<std::uint64_t> starts;
     std::uint64_t totalLength = 0;

@@ -27,6 +27,8 @@ public:
     int load(const wchar_t* fileName);
     // What the user is told when `load` threw: the code's word, or a split set's missing part.
     const std::wstring& loadFailure() const { return reader.loadFailure(); }
+    // The files the loaded archive is read from: its path, or a split set's parts.
+    const std::vector<std::wstring>& partPaths() const { return reader.partPaths(); }
     // Walks the loaded archive on the calling thread, reporting each entry and then the outcome;
     // the object stays. `run` is this walk on the scan thread, followed by the object's deletion.
     ScanEnd walk();

@@ -51,6 +51,9 @@ public:
     const std::wstring& loadFailure() const { return loadFailureText; }
     // Walks the archive opened last, handing each entry to `visitor`.
     ScanEnd walk(Visitor& visitor);
+    // The files the archive opened last is read from: its path, or a split set's parts from the
+    // first to the last.
+    const std::vector<std::wstring>& partPaths() const { return file.partPaths(); }
 
     // The archive's prefix, end records and comment, as far as the walk has read them; whole once
     // it has ended.

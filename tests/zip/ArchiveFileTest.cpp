@@ -145,17 +145,26 @@ TEST(ArchiveFile, SplitSetPartsAreNamedAsZipNamesThem) {
     EXPECT_EQ(ArchiveFile::partPath(L"dir.v2/set", 0, false), L"dir.v2/set.z01");
 }
 
-// Parts whose extension is in the other case than the last part's are found too.
+// Parts whose extension is in the other case than the last part's are found too, and their paths
+// are the files opened (what extraction keeps from being replaced, and Properties adds up).
 TEST(ArchiveFile, SplitSetTakesPartsInEitherCase) {
     SplitSetFolder set;
-    set.write("SET.Z01", "one");
-    set.write("SET.z02", "two");
-    set.write("SET.ZIP", "end");
+    const std::vector<std::string> names = {"SET.Z01", "SET.z02", "SET.ZIP"};
+    set.write(names[0], "one");
+    set.write(names[1], "two");
+    set.write(names[2], "end");
     ArchiveFile archive;
     std::wstring failed;
     ASSERT_EQ(archive.openSplitSet(set.path("SET.ZIP").c_str(), 3, failed),
               ArchiveFile::OpenResult::opened);
     EXPECT_EQ(readText(archive, 0, 9), "onetwoend");
+    ASSERT_EQ(archive.partPaths().size(), names.size());
+    for (std::size_t disk = 0; disk < names.size(); ++disk) {
+        EXPECT_TRUE(std::filesystem::equivalent(archive.partPaths()[disk], set.path(names[disk])))
+            << names[disk];
+    }
+    ASSERT_EQ(archive.open(set.path("SET.Z01").c_str()), ArchiveFile::OpenResult::opened);
+    EXPECT_EQ(archive.partPaths(), std::vector<std::wstring>{set.path("SET.Z01")});
 }
 
 // A missing part is named when any other part is there; a set that names more parts than are
