@@ -150,7 +150,6 @@ ExtractionSummary Extraction::extract(const std::wstring& archivePath,
         summary.stopReason = opened.reason;
         return summary;
     }
-    folder.protect(archivePath);
     return run(archivePath, entries, &folder);
 }
 
@@ -162,6 +161,10 @@ ExtractionSummary Extraction::run(const std::wstring& archivePath,
     summary.stopReason = first.open(archivePath);
     if (!summary.stopReason.empty()) {
         return summary;
+    }
+    if (folder != nullptr) {
+        // Every file the archive is read from, each part of a split set.
+        folder->protect(first.archive.partPaths());
     }
     target = folder;
     // Paths given in an earlier run are no collisions in this one; the password is kept.

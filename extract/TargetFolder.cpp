@@ -181,8 +181,14 @@ TargetFolder::Result TargetFolder::open(const std::wstring& path) {
     return result(Status::done);
 }
 
-void TargetFolder::protect(const std::wstring& archivePath) {
-    protectsArchive = fileIdentity(archivePath, archiveVolume, archiveIndex);
+void TargetFolder::protect(const std::vector<std::wstring>& archiveParts) {
+    archiveFiles.clear();
+    for (const std::wstring& part : archiveParts) {
+        ProtectedFile identity;
+        if (fileIdentity(part, identity.volume, identity.index)) {
+            archiveFiles.push_back(identity);
+        }
+    }
 }
 
 std::wstring TargetFolder::systemPath(const std::vector<std::wstring>& parts,
@@ -272,24 +278,35 @@ TargetFolder::Result TargetFolder::checkExisting(HANDLE folder, const std::wstri
     if (error != ERROR_SUCCESS) {
         return entryOrSystemFailure(error);
     }
+    Result checked = result(replace ? Status::done : Status::exists);
     DWORD attributes;
     std::uint64_t id;
-    const bool known = NtFiles::identity(existing, attributes, id);
-    // The volume is asked only when the file id is the archive's, since asking costs much
-    // under Wine.
-    BY_HANDLE_FILE_INFORMATION information;
-    const bool isArchive = known && protectsArchive && id == archiveIndex &&
-                           GetFileInformationByHandle(existing, &information) &&
-                           information.dwVolumeSerialNumber == archiveVolume;
+    if (replace && NtFiles::identity(existing, attributes, id)) {
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+            checked = folderInTheWay;
+        } else if (isArchivePart(existing, id)) {
+            checked = archiveRefused;
+        }
+    }
     CloseHandle(existing);
-    if (!replace) {
-        return result(Status::exists);
+    return checked;
+}
+
+// The file id alone is read for every file there: the volume's serial number, which under Wine
+// costs a round trip to its mount manager, is asked only when an id matches.
+bool TargetFolder::isArchivePart(HANDLE file, std::uint64_t id) const {
+    auto sameId = [id](const ProtectedFile& part) { return part.index == id; };
+    if (std::none_of(archiveFiles.begin(), archiveFiles.end(), sameId)) {
+        return false;
     }
-    if (known && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-        return folderInTheWay;
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(file, &information)) {
+        return false;
     }
-    return isArchive ? archiveRefused : result(Status::done);
+    return std::any_of(archiveFiles.begin(), archiveFiles.end(), [&](const ProtectedFile& part) {
+        return sameId(part) && part.volume == information.dwVolumeSerialNumber;
+    });
 }
 
 TargetFolder::Result TargetFolder::createFile(const std::vector<std::wstring>& parts, bool replace,
@@ -365,11 +382,15 @@ TargetFolder::Result TargetFolder::open(const std::wstring& path) {
     return result(Status::done);
 }
 
-void TargetFolder::protect(const std::wstring& archivePath) {
-    struct stat status;
-    protectsArchive = stat(toUtf8(archivePath).c_str(), &status) == 0;
-    archiveDevice = status.st_dev;
-    archiveInode = status.st_ino;
+void TargetFolder::protect(const std::vector<std::wstring>& archiveParts) {
+    archiveFiles.clear();
+    for (const std::wstring& part : archiveParts) {
+        struct stat status;
+        if (stat(toUtf8(part).c_str(), &status) == 0) {
+            archiveFiles.push_back({static_cast<std::uint64_t>(status.st_dev),
+                                    static_cast<std::uint64_t>(status.st_ino)});
+        }
+    }
 }
 
 std::wstring TargetFolder::systemPath(const std::vector<std::wstring>& parts,
@@ -511,7 +532,10 @@ TargetFolder::Result TargetFolder::checkExisting(int folder, const std::string& 
     if (S_ISDIR(status.st_mode)) {
         return folderInTheWay;
     }
-    if (protectsArchive && status.st_dev == archiveDevice && status.st_ino == archiveInode) {
+    auto isFile = [&status](const ProtectedFile& part) {
+        return part.device == status.st_dev && part.inode == status.st_ino;
+    };
+    if (std::any_of(archiveFiles.begin(), archiveFiles.end(), isFile)) {
         return archiveRefused;
     }
     return result(Status::done);

@@ -65,8 +65,9 @@ public:
 
     // Makes the folder (and the folders above it) when missing, and opens it.
     Result open(const std::wstring& path);
-    // Remembers the archive's file, which is then never replaced.
-    void protect(const std::wstring& archivePath);
+    // Remembers the archive's files (its path, or each part of a split set), which are then never
+    // replaced.
+    void protect(const std::vector<std::wstring>& archiveParts);
 
     // Makes the folders named by the first `count` parts, one inside the other.
     Result makeFolders(const std::vector<std::wstring>& parts, std::size_t count);
@@ -92,12 +93,17 @@ private:
     Result openFolders(const std::vector<std::wstring>& parts, std::size_t count, HANDLE& folder,
                        std::wstring& folderName);
     Result checkExisting(HANDLE folder, const std::wstring& name, bool replace) const;
+    // Whether the open `file`, whose file id is `id`, is one of the archive's files.
+    bool isArchivePart(HANDLE file, std::uint64_t id) const;
+
+    struct ProtectedFile {
+        DWORD volume;
+        std::uint64_t index;
+    };
 
     HANDLE rootFolder = INVALID_HANDLE_VALUE;
     std::wstring root;
-    bool protectsArchive = false;
-    DWORD archiveVolume = 0;
-    std::uint64_t archiveIndex = 0;
+    std::vector<ProtectedFile> archiveFiles;
 #else
     Result openFolders(const std::vector<std::wstring>& parts, std::size_t count, int& folder);
     // Opens the folder of the first `count` parts through `chain`; `folder` stays the chain's.
@@ -106,11 +112,14 @@ private:
     Result createIn(int folder, const std::wstring& name, bool replace, OutputFile& file);
     Result checkExisting(int folder, const std::string& name, bool replace) const;
 
+    struct ProtectedFile {
+        std::uint64_t device;
+        std::uint64_t inode;
+    };
+
     int rootFolder = -1;
     std::wstring root;
-    bool protectsArchive = false;
-    std::uint64_t archiveDevice = 0;
-    std::uint64_t archiveInode = 0;
+    std::vector<ProtectedFile> archiveFiles;
 #endif
     // Numbers the temporary names files are written under, by every worker.
     std::atomic<unsigned> temporaryCount{0};

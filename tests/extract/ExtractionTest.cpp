@@ -223,6 +223,42 @@ TEST_F(ExtractionTest, TheArchiveBeingReadIsNeverReplaced) {
     EXPECT_EQ(contents("other.txt"), "other\n");
 }
 
+// A split set whose entries are named as its parts, extracted into its own folder with replace, on
+// one worker and on several: no part is replaced, each such entry is refused, the others come out,
+// and the set reads whole afterwards.
+TEST_F(ExtractionTest, NoPartOfTheSplitSetBeingReadIsReplaced) {
+    const std::vector<std::string> parts = {"split-self.z01", "split-self.z02", "split-self.zip"};
+    for (unsigned workers : {1u, 4u}) {
+        SCOPED_TRACE(workers);
+        fs::remove_all(target());
+        fs::create_directories(target());
+        std::vector<std::string> before;
+        for (const std::string& part : parts) {
+            fs::copy_file(fs::path(extractFixture(part.c_str())), target() / part);
+            before.push_back(readFile(target() / part));
+        }
+        const std::wstring last = (target() / "split-self.zip").wstring();
+        RecordingClient replacing;
+        replacing.existing = RecordingClient::ExistingFile::replace;
+        Extraction extraction(replacing, &cancel, workers);
+        ExtractionSummary summary =
+            extraction.extract(last, archiveEntries(last), target().wstring());
+        EXPECT_EQ(summary.failed, 3u);
+        EXPECT_EQ(summary.done, 2u);
+        for (std::size_t index = 0; index < parts.size(); ++index) {
+            EXPECT_TRUE(readFile(target() / parts[index]) == before[index])
+                << parts[index] << " was replaced";
+            EXPECT_EQ(replacing.reports[fs::path(parts[index]).wstring()].reason,
+                      L"it is the archive being read");
+        }
+        EXPECT_EQ(contents("other.txt"), "other\n");
+        EXPECT_EQ(contents("random.bin").size(), 150000u);
+        ExtractionSummary tested = Extraction(replacing).test(last, archiveEntries(last));
+        EXPECT_EQ(tested.done, 5u);
+        EXPECT_EQ(tested.failed, 0u);
+    }
+}
+
 TEST_F(ExtractionTest, PathsLongerThanMaxPathAreWrittenWhole) {
     ExtractionSummary summary = extract(extractFixture("long-path.zip"));
     EXPECT_EQ(summary.done, 1u);
