@@ -12,7 +12,7 @@ class BZip2Decoder : public MethodDecoder {
 public:
     ~BZip2Decoder() override { end(); }
     // libbz2 has no reset: each entry gets a fresh state (blocks of at most 900 KB, about 3.6 MB).
-    DecodeResult begin(EntrySource&, const ZipEntry&, std::uint64_t) override {
+    DecodeResult begin(EntrySource&, const ZipEntry&, DictionaryBudget::Reservation&) override {
         end();
         stream = bz_stream{};
         ready = BZ2_bzDecompressInit(&stream, 0, 0) == BZ_OK;

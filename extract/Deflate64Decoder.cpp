@@ -38,7 +38,8 @@ public:
         : stream(new PulledStream), coder(new NCompress::NDeflate::NDecoder::CCOMCoder64),
           streamReference(stream), coderReference(coder) {}
 
-    DecodeResult begin(EntrySource& source, const ZipEntry&, std::uint64_t) override {
+    DecodeResult begin(EntrySource& source, const ZipEntry&,
+                       DictionaryBudget::Reservation&) override {
         stream->input.begin(source);
         coder->SetInStream(stream);
         // No size: the stream's last block ends it, and the entry's check compares the sizes.

@@ -35,7 +35,8 @@ public:
             libdeflate_free_decompressor(wholeDecoder);
         }
     }
-    DecodeResult begin(EntrySource& source, const ZipEntry& entry, std::uint64_t) override {
+    DecodeResult begin(EntrySource& source, const ZipEntry& entry,
+                       DictionaryBudget::Reservation&) override {
         // Also forgets any input an earlier entry left when it failed.
         stream.next_in = nullptr;
         stream.avail_in = 0;

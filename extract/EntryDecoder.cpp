@@ -68,7 +68,13 @@ DescribedValues readDescriptor(const std::uint8_t* bytes, DescriptorLayout layou
 
 EntryDecoder::EntryDecoder(ArchiveFile& archive, std::uint64_t dictionaryLimit,
                            std::size_t wholeEntryLimit)
-    : archive(archive), dictionaryLimit(dictionaryLimit), wholeEntryLimit(wholeEntryLimit),
+    : archive(archive), ownDictionaries(dictionaryLimit, dictionaryLimit),
+      dictionaries(ownDictionaries), wholeEntryLimit(wholeEntryLimit), input(pieceLength),
+      output(pieceLength) {}
+
+EntryDecoder::EntryDecoder(ArchiveFile& archive, DictionaryBudget& dictionaries,
+                           std::size_t wholeEntryLimit)
+    : archive(archive), dictionaries(dictionaries), wholeEntryLimit(wholeEntryLimit),
       input(pieceLength), output(pieceLength) {}
 
 EntryDecoder::~EntryDecoder() = default;
@@ -146,7 +152,15 @@ DecodeResult EntryDecoder::decode(const ZipEntry& entry, EntrySink& sink,
 DecodeResult EntryDecoder::decodeData(const ZipEntry& entry, EntrySource& source, EntrySink& sink,
                                       const std::atomic<bool>* cancel, EntryCipher* cipher) {
     MethodDecoder& method = decoderFor(packingMethod(entry));
-    DecodeResult begun = method.begin(source, entry, dictionaryLimit);
+    // The state the entry's dictionary took is freed as the entry ends, before its reservation
+    // is returned.
+    struct Ending {
+        MethodDecoder& method;
+        ~Ending() { method.end(); }
+    };
+    DictionaryBudget::Reservation reservation(dictionaries, cancel);
+    Ending ending{method};
+    DecodeResult begun = method.begin(source, entry, reservation);
     if (!begun.ok()) {
         return begun;
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "extract/DecodeResult.h"
+#include "extract/DictionaryBudget.h"
 #include "extract/DictionaryLimit.h"
 #include "extract/EntrySink.h"
 #include "extract/MethodDecoder.h"
@@ -46,10 +47,13 @@ public:
     // With as many workers as a run takes at most.
     static constexpr std::size_t defaultWholeEntryLimit = wholeEntryLimitFor(maximumWorkers);
 
-    // A dictionary larger than `dictionaryLimit` bytes has its entry refused.
+    // A dictionary larger than `dictionaryLimit` bytes has its entry refused; this decoder's
+    // entries, one at a time, are the only ones to hold one.
     explicit EntryDecoder(ArchiveFile& archive,
                           std::uint64_t dictionaryLimit = defaultDictionaryLimit,
                           std::size_t wholeEntryLimit = defaultWholeEntryLimit);
+    // Dictionaries are reserved from `dictionaries`, which the decoders of other threads share.
+    EntryDecoder(ArchiveFile& archive, DictionaryBudget& dictionaries, std::size_t wholeEntryLimit);
     EntryDecoder(const EntryDecoder&) = delete;
     EntryDecoder& operator=(const EntryDecoder&) = delete;
     ~EntryDecoder();
@@ -82,7 +86,8 @@ private:
     friend class EntrySource;
 
     ArchiveFile& archive;
-    std::uint64_t dictionaryLimit;
+    DictionaryBudget ownDictionaries;
+    DictionaryBudget& dictionaries;
     std::size_t wholeEntryLimit;
     std::vector<std::uint8_t> input;
     std::vector<std::uint8_t> output;

@@ -88,7 +88,7 @@ private:
 // What one thread decodes with: its own handle of the archive, its decoder and its sink.
 struct Extraction::Worker {
     Worker(Extraction& run, const std::atomic<bool>* stopFlag)
-        : decoder(archive, defaultDictionaryLimit, wholeEntryLimitFor(run.workers)), sink(run),
+        : decoder(archive, run.dictionaries, wholeEntryLimitFor(run.workers)), sink(run),
           stopFlag(stopFlag) {}
 
     // Opens the archive, a split set with all its parts as the listing read it; empty, or why it
@@ -130,8 +130,10 @@ struct Extraction::Slot {
     std::wstring stop;
 };
 
-Extraction::Extraction(ExtractionClient& client, const std::atomic<bool>* cancel, unsigned workers)
-    : client(client), cancel(cancel), workers(workers < 1 ? 1 : workers) {}
+Extraction::Extraction(ExtractionClient& client, const std::atomic<bool>* cancel, unsigned workers,
+                       std::uint64_t dictionaryBudget)
+    : client(client), cancel(cancel), workers(workers < 1 ? 1 : workers),
+      dictionaries(dictionaryBudget) {}
 
 Extraction::~Extraction() = default;
 

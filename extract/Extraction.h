@@ -39,9 +39,14 @@ struct ExtractionSummary {
 class Extraction {
 public:
     // `workers` decode at once; one runs every entry on the calling thread, in directory order.
+    // The dictionaries of the entries being decoded at once hold `dictionaryBudget` bytes at most
+    // together, and one entry's alone may pass it.
     explicit Extraction(ExtractionClient& client, const std::atomic<bool>* cancel = nullptr,
-                        unsigned workers = 1);
+                        unsigned workers = 1,
+                        std::uint64_t dictionaryBudget = defaultDictionaryBudget);
     ~Extraction();
+
+    const DictionaryBudget& dictionaryBudget() const { return dictionaries; }
 
     // Decodes each file and checks it, writing nothing.
     ExtractionSummary test(const std::wstring& archivePath,
@@ -86,6 +91,7 @@ private:
     ExtractionClient& client;
     const std::atomic<bool>* cancel;
     unsigned workers;
+    DictionaryBudget dictionaries;
     // Held for every call to the client, so that a question holds the workers' progress and
     // reports until it is answered; it also guards the progress and the password.
     std::mutex clientLock;

@@ -26,7 +26,7 @@ constexpr unsigned largestPackedProperties = 9 * 5 * 5 - 1;
 class LzmaDecoder : public MethodDecoder {
 public:
     DecodeResult begin(EntrySource& source, const ZipEntry& entry,
-                       std::uint64_t dictionaryLimit) override {
+                       DictionaryBudget::Reservation& reservation) override {
         std::uint8_t header[versionLength + propertiesSizeLength + propertiesLength];
         if (!source.read(header, sizeof header)) {
             return failure(DecodeStatus::cutShort, L"data cut short");
@@ -37,7 +37,7 @@ public:
             return failure(DecodeStatus::damagedData, L"damaged data (no LZMA header)");
         }
         std::uint32_t dictionary = littleEndian32(properties + 1);
-        if (dictionary > dictionaryLimit) {
+        if (dictionary > reservation.entryLimit()) {
             return needsMemory(dictionary);
         }
         lzma_options_lzma options{};
@@ -52,10 +52,20 @@ public:
         lzma_set_ext_size(options, entry.uncompressedSize);
         const lzma_filter filters[] = {{LZMA_FILTER_LZMA1EXT, &options},
                                        {LZMA_VLI_UNKNOWN, nullptr}};
+        // What the decoder allocates: the dictionary as cut to the entry, and its probabilities.
+        // Options it cannot take have no figure, and are refused by its init.
+        const std::uint64_t memory = lzma_raw_decoder_memusage(filters);
+        if (memory != UINT64_MAX) {
+            DecodeResult reserved = reservation.reserve(memory);
+            if (!reserved.ok()) {
+                return reserved;
+            }
+        }
         lzma_ret status = lzma_raw_decoder(&stream.fresh(), filters);
         return status == LZMA_OK ? DecodeResult{} : stream.failed(status, L"LZMA");
     }
     DecodeResult decode(MethodBuffers& buffers) override { return stream.decode(buffers, L"LZMA"); }
+    void end() override { stream.end(); }
 
 private:
     LzmaStream stream;

@@ -5,11 +5,15 @@
 
 namespace KAV {
 
-DecodeResult LzmaStream::decode(MethodBuffers& buffers, const wchar_t* format) {
+lzma_ret LzmaStream::step(MethodBuffers& buffers) {
     giveBuffers(stream, buffers);
     lzma_ret status = lzma_code(&stream, buffers.lastInput ? LZMA_FINISH : LZMA_RUN);
     takeBuffers(stream, buffers);
     buffers.ended = status == LZMA_STREAM_END;
+    return status;
+}
+
+DecodeResult LzmaStream::outcome(lzma_ret status, const wchar_t* format) const {
     // LZMA_BUF_ERROR only says that nothing could move; the caller tells why.
     if (status == LZMA_OK || status == LZMA_STREAM_END || status == LZMA_BUF_ERROR) {
         return DecodeResult{};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "extract/DecodeResult.h"
+#include "extract/DictionaryBudget.h"
 #include "zip/ZipEntry.h"
 
 #include <cstddef>
@@ -29,13 +30,16 @@ class MethodDecoder {
 public:
     virtual ~MethodDecoder() = default;
     // Readies the decoder for an entry; a method with a header of its own reads it from the
-    // source here. A failure ends the entry before any byte is decoded; a dictionary larger than
-    // `dictionaryLimit` bytes is refused (needsMemory).
+    // source here. A failure ends the entry before any byte is decoded. A dictionary larger than
+    // `reservation.entryLimit()` bytes is refused (needsMemory); one within it is reserved through
+    // `reservation` before the state that holds it is made, here or when decoding meets it.
     virtual DecodeResult begin(EntrySource& source, const ZipEntry& entry,
-                               std::uint64_t dictionaryLimit) = 0;
+                               DictionaryBudget::Reservation& reservation) = 0;
     // Decodes what it can; a failure ends the entry. A call that neither takes input nor gives
     // output while no input is left means the stream was cut short.
     virtual DecodeResult decode(MethodBuffers& buffers) = 0;
+    // The entry has ended: the state its reservation covered is freed before it is returned.
+    virtual void end() {}
 };
 
 } // namespace KAV

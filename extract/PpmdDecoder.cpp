@@ -45,7 +45,7 @@ public:
     ~PpmdDecoder() override { Ppmd8_Free(&model, &allocator); }
 
     DecodeResult begin(EntrySource& source, const ZipEntry& entry,
-                       std::uint64_t dictionaryLimit) override {
+                       DictionaryBudget::Reservation& reservation) override {
         std::uint8_t header[headerLength];
         if (!source.read(header, sizeof header)) {
             return failure(DecodeStatus::cutShort, L"data cut short");
@@ -62,15 +62,15 @@ public:
             return failure(DecodeStatus::unsupported,
                            L"PPMd's freezing restore method is not supported");
         }
-        if (memory > dictionaryLimit) {
+        if (memory > reservation.entryLimit()) {
             return needsMemory(memory);
         }
-        // The model's memory is kept for the next entry that asks for as much.
-        if (!Ppmd8_WasAllocated(&model) || model.Size != memory) {
-            Ppmd8_Free(&model, &allocator);
-            if (!Ppmd8_Alloc(&model, memory, &allocator)) {
-                return failure(DecodeStatus::damagedData, L"out of memory");
-            }
+        DecodeResult reserved = reservation.reserve(memory);
+        if (!reserved.ok()) {
+            return reserved;
+        }
+        if (!Ppmd8_Alloc(&model, memory, &allocator)) {
+            return failure(DecodeStatus::damagedData, L"out of memory");
         }
         Ppmd8_Init(&model, order, restoreMethod);
         input.begin(source);
@@ -87,6 +87,7 @@ public:
         input.give(buffers);
         return result;
     }
+    void end() override { Ppmd8_Free(&model, &allocator); }
 
 private:
     DecodeResult decodeSymbols(MethodBuffers& buffers) {

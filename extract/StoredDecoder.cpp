@@ -12,7 +12,8 @@ namespace {
 
 class StoredDecoder : public MethodDecoder {
 public:
-    DecodeResult begin(EntrySource& source, const ZipEntry& entry, std::uint64_t) override {
+    DecodeResult begin(EntrySource& source, const ZipEntry& entry,
+                       DictionaryBudget::Reservation&) override {
         // Both sizes are the same for a stored entry: told before any byte is written.
         if (source.left() != entry.uncompressedSize) {
             return failure(DecodeStatus::sizeMismatch, L"size mismatch");

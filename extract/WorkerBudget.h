@@ -1,6 +1,7 @@
 // How many workers an extraction runs and the memory they may hold together. Each worker has its
 // own reader, decoder and output; in the 32-bit build all of them share 64 MB whatever the
-// archive, apart from the dictionaries of LZMA and PPMd entries (see DictionaryLimit.h). A decoder
+// archive, apart from the dictionaries of LZMA, XZ, Zstandard and PPMd entries, which share a
+// budget of their own (DictionaryBudget.h, each limited by DictionaryLimit.h). A decoder
 // that holds a whole entry in memory keeps it within workerBudget() of the run's workers.
 #pragma once
 

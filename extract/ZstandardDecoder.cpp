@@ -14,6 +14,9 @@ namespace KAV {
 namespace {
 
 constexpr std::size_t frameMagicLength = 4;
+// A context whose buffers grew past this for an entry's window is freed when the entry ends, its
+// window with it; a smaller one is kept for the next entry.
+constexpr std::size_t keptContextLength = 1 << 20;
 
 // The largest window log at most `limit` bytes, in the range libzstd takes.
 int windowLogWithin(std::uint64_t limit) {
@@ -26,27 +29,28 @@ int windowLogWithin(std::uint64_t limit) {
 
 class ZstandardDecoder : public MethodDecoder {
 public:
-    ZstandardDecoder() : context(ZSTD_createDCtx()) {}
     ~ZstandardDecoder() override { ZSTD_freeDCtx(context); }
 
-    DecodeResult begin(EntrySource&, const ZipEntry&, std::uint64_t dictionaryLimit) override {
-        limit = dictionaryLimit;
-        firstCall = true;
+    DecodeResult begin(EntrySource&, const ZipEntry&,
+                       DictionaryBudget::Reservation& reservation) override {
+        held = &reservation;
+        frameStarts = true;
+        if (context == nullptr) {
+            context = ZSTD_createDCtx();
+        }
         if (context == nullptr || ZSTD_isError(ZSTD_DCtx_reset(context, ZSTD_reset_session_only)) ||
-            ZSTD_isError(
-                ZSTD_DCtx_setParameter(context, ZSTD_d_windowLogMax, windowLogWithin(limit)))) {
+            ZSTD_isError(ZSTD_DCtx_setParameter(context, ZSTD_d_windowLogMax,
+                                                windowLogWithin(reservation.entryLimit())))) {
             return failure(DecodeStatus::damagedData, L"out of memory");
         }
         return DecodeResult{};
     }
     DecodeResult decode(MethodBuffers& buffers) override {
-        // The first frame's header gives the window it needs, to refuse before any allocation.
-        if (firstCall) {
-            firstCall = false;
-            ZSTD_frameHeader header{};
-            if (ZSTD_getFrameHeader(&header, buffers.input, buffers.inputLength) == 0 &&
-                header.windowSize > limit) {
-                return needsMemory(header.windowSize);
+        if (frameStarts) {
+            frameStarts = false;
+            DecodeResult reserved = reserveWindow(buffers);
+            if (!reserved.ok()) {
+                return reserved;
             }
         }
         ZSTD_inBuffer in{buffers.input, buffers.inputLength, 0};
@@ -69,14 +73,38 @@ public:
                                     ? ZSTD_isFrame(buffers.input, buffers.inputLength) != 0
                                     : !buffers.lastInput;
             buffers.ended = !frameFollows;
+            frameStarts = frameFollows;
         }
         return DecodeResult{};
     }
+    void end() override {
+        if (context != nullptr && ZSTD_sizeof_DCtx(context) > keptContextLength) {
+            ZSTD_freeDCtx(context);
+            context = nullptr;
+        }
+    }
 
 private:
-    ZSTD_DCtx* context;
-    std::uint64_t limit = 0;
-    bool firstCall = true;
+    // A frame's header gives the window it needs, to refuse or reserve before any allocation. A
+    // header cut by the end of the input's piece is bounded by the window limit alone.
+    DecodeResult reserveWindow(const MethodBuffers& buffers) {
+        ZSTD_frameHeader header{};
+        if (ZSTD_getFrameHeader(&header, buffers.input, buffers.inputLength) != 0 ||
+            header.frameType == ZSTD_skippableFrame) {
+            return DecodeResult{};
+        }
+        if (header.windowSize > held->entryLimit()) {
+            return needsMemory(header.windowSize);
+        }
+        // The window is not allocated beyond the frame's content when the header gives its size.
+        const std::size_t buffer =
+            ZSTD_decodingBufferSize_min(header.windowSize, header.frameContentSize);
+        return held->reserve(ZSTD_isError(buffer) ? header.windowSize : buffer);
+    }
+
+    ZSTD_DCtx* context = nullptr;
+    DictionaryBudget::Reservation* held = nullptr;
+    bool frameStarts = true;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // Extraction on several workers against the same run on one: the same tree, bytes, times,
-// reports in directory order and summary over every fixture; and a cancel, a question and a
-// failed write in the middle of a run on several workers.
+// reports in directory order and summary over every fixture and over entries whose dictionaries
+// do not fit the run's budget together; and a cancel, a question and a failed write in the middle
+// of a run on several workers.
 #include "extract/CollectingParser.h"
 #include "extract/Extraction.h"
 #include "foundation/StringConverter.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <lzma.h>
 #include <thread>
 #include <zlib.h>
 
@@ -98,11 +100,13 @@ std::vector<std::wstring> everyFixture() {
     return paths;
 }
 
-// A run of one kind on a number of workers, with what the client saw.
+// A run of one kind on a number of workers, with what the client saw and the most its entries'
+// dictionaries held at once.
 struct Outcome {
     ExtractionSummary summary;
     std::vector<std::string> reports;
     std::vector<std::string> tree;
+    std::uint64_t dictionaryPeak = 0;
 };
 
 class ExtractionWorkersTest : public testing::Test {
@@ -110,10 +114,11 @@ protected:
     void SetUp() override { scratch.makeFolder(); }
 
     Outcome run(const std::wstring& archive, const std::vector<ExtractionEntry>& entries,
-                unsigned workers, bool extract, const std::string& folder) {
+                unsigned workers, bool extract, const std::string& folder,
+                std::uint64_t dictionaryBudget = KAV::defaultDictionaryBudget) {
         RecordingClient client;
         client.passwords = {fixturePassword};
-        Extraction extraction(client, nullptr, workers);
+        Extraction extraction(client, nullptr, workers, dictionaryBudget);
         fs::path target = scratch.path() / folder;
         Outcome outcome;
         const fs::file_time_type runStart =
@@ -124,6 +129,7 @@ protected:
         if (extract) {
             outcome.tree = treeWithTimes(target, runStart);
         }
+        outcome.dictionaryPeak = extraction.dictionaryBudget().peak();
         return outcome;
     }
 
@@ -161,6 +167,123 @@ TEST_F(ExtractionWorkersTest, EveryFixtureComesOutOnSeveralWorkersAsOnOne) {
     }
 }
 
+// An entry to write: its method's bytes and the data they unpack to.
+struct PackedEntry {
+    std::string name;
+    std::uint16_t method;
+    std::uint16_t flags;
+    std::string packed;
+    std::string data;
+};
+
+std::wstring writeArchive(const fs::path& path, const std::vector<PackedEntry>& entries) {
+    using ZipTesting::littleEndian;
+    ZipTesting::ZipArchiveBuilder builder;
+    std::vector<ZipTesting::CentralRecord> centrals;
+    for (const auto& entry : entries) {
+        ZipTesting::CentralRecord central(entry.name, entry.flags,
+                                          static_cast<std::uint32_t>(entry.data.size()),
+                                          static_cast<std::uint32_t>(entry.packed.size()));
+        central.method = entry.method;
+        central.crc32 =
+            static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()),
+                                             static_cast<uInt>(entry.data.size())));
+        central.localHeaderOffset = static_cast<std::uint32_t>(builder.bytes().size());
+        builder.raw(littleEndian(KAV::localFileHeaderSignature, 4) + littleEndian(63, 2) +
+                    littleEndian(entry.flags, 2) + littleEndian(entry.method, 2) +
+                    littleEndian(central.time, 2) + littleEndian(central.date, 2) +
+                    littleEndian(central.crc32, 4) + littleEndian(entry.packed.size(), 4) +
+                    littleEndian(entry.data.size(), 4) + littleEndian(entry.name.size(), 2) +
+                    littleEndian(0, 2) + entry.name + entry.packed);
+        centrals.push_back(central);
+    }
+    for (const auto& central : centrals) {
+        builder.central(central);
+    }
+    builder.end();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(builder.bytes().data()),
+               static_cast<std::streamsize>(builder.bytes().size()));
+    return path.wstring();
+}
+
+// Packs `data` whole through a liblzma encoder made on `stream`.
+std::string encoded(lzma_stream& stream, const std::string& data) {
+    std::string packed(data.size() + data.size() / 2 + 4096, '\0');
+    stream.next_in = reinterpret_cast<const std::uint8_t*>(data.data());
+    stream.avail_in = data.size();
+    stream.next_out = reinterpret_cast<std::uint8_t*>(packed.data());
+    stream.avail_out = packed.size();
+    EXPECT_EQ(lzma_code(&stream, LZMA_FINISH), LZMA_STREAM_END);
+    packed.resize(packed.size() - stream.avail_out);
+    lzma_end(&stream);
+    return packed;
+}
+
+// Packed with a dictionary of 64 KiB, which the data stays within whatever the header says.
+constexpr std::uint32_t packingDictionary = 64 * 1024;
+constexpr std::uint16_t lzmaMethod = 14;
+constexpr std::uint16_t xzMethod = 95;
+constexpr std::uint16_t endMarkerFlag = 0x0002;
+
+lzma_options_lzma packingOptions() {
+    lzma_options_lzma options{};
+    lzma_lzma_preset(&options, 1);
+    options.dict_size = packingDictionary;
+    return options;
+}
+
+// LZMA as a ZIP entry holds it: the SDK's version, the properties' length and the properties,
+// whose dictionary is `dictionary`; then the raw stream, with an end marker.
+PackedEntry lzmaEntry(const std::string& name, const std::string& data, std::uint32_t dictionary) {
+    lzma_options_lzma options = packingOptions();
+    const lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    lzma_stream stream = LZMA_STREAM_INIT;
+    EXPECT_EQ(lzma_raw_encoder(&stream, filters), LZMA_OK);
+    std::string properties(5, '\0');
+    EXPECT_EQ(lzma_properties_encode(filters, reinterpret_cast<std::uint8_t*>(properties.data())),
+              LZMA_OK);
+    std::string header = std::string("\x09\x14\x05\x00", 4) + properties.substr(0, 1) +
+                         ZipTesting::littleEndian(dictionary, 4);
+    return {name, lzmaMethod, endMarkerFlag, header + encoded(stream, data), data};
+}
+
+// An .xz stream of one block whose header asks for a dictionary of 2^`dictionaryLog` bytes.
+PackedEntry xzEntry(const std::string& name, const std::string& data, unsigned dictionaryLog) {
+    lzma_options_lzma options = packingOptions();
+    const lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    lzma_stream stream = LZMA_STREAM_INIT;
+    EXPECT_EQ(lzma_stream_encoder(&stream, filters, LZMA_CHECK_CRC64), LZMA_OK);
+    std::string packed = encoded(stream, data);
+    // After the 12-byte stream header: the block header's size, its flags (one filter, no
+    // sizes), LZMA2's id and the length of its properties, then the dictionary's code (2^n is
+    // 2 * (n - 12)), and the header's CRC-32 last.
+    const std::size_t headerStart = 12;
+    const std::size_t headerLength = (static_cast<std::uint8_t>(packed[headerStart]) + 1) * 4;
+    EXPECT_EQ(packed.substr(headerStart + 1, 4), std::string("\x00\x21\x01", 3) + packed[16]);
+    packed[16] = static_cast<char>(2 * (dictionaryLog - 12));
+    const std::size_t crcAt = headerStart + headerLength - 4;
+    packed.replace(crcAt, 4,
+                   ZipTesting::littleEndian(
+                       crc32(0, reinterpret_cast<const Bytef*>(packed.data() + headerStart),
+                             static_cast<uInt>(crcAt - headerStart)),
+                       4));
+    return {name, xzMethod, 0, packed, data};
+}
+
+// Words in an order that does not repeat soon: text that packs, as real files do.
+std::string wordsText(std::size_t length, unsigned seed) {
+    const char* const words[] = {"budget ",     "worker ",  "window ", "entry ",  "archive ",
+                                 "dictionary ", "reserve ", "wait ",   "return ", "decode "};
+    std::string text;
+    for (unsigned state = seed; text.size() < length;) {
+        state = state * 1103515245u + 12345u;
+        text += words[(state >> 16) % std::size(words)];
+    }
+    text.resize(length);
+    return text;
+}
+
 constexpr std::size_t pieceEntryLength = 256 * 1024;
 
 std::string pieceData(int index) {
@@ -170,33 +293,47 @@ std::string pieceData(int index) {
 // Stored entries of 256 KiB, each of its own byte, in `folders` folders: with four, "f1/e5" is
 // entry 5.
 std::wstring piecesArchive(const fs::path& folder, int count, int folders = 4) {
-    using ZipTesting::littleEndian;
-    ZipTesting::ZipArchiveBuilder builder;
-    std::vector<ZipTesting::CentralRecord> centrals;
+    std::vector<PackedEntry> entries;
     for (int index = 0; index < count; ++index) {
-        std::string name = "f" + std::to_string(index % folders) + "/e" + std::to_string(index);
         std::string data = pieceData(index);
-        ZipTesting::CentralRecord central(name, 0, static_cast<std::uint32_t>(data.size()),
-                                          static_cast<std::uint32_t>(data.size()));
-        central.crc32 = static_cast<std::uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-        central.localHeaderOffset = static_cast<std::uint32_t>(builder.bytes().size());
-        builder.raw(littleEndian(KAV::localFileHeaderSignature, 4) + littleEndian(20, 2) +
-                    littleEndian(0, 2) + littleEndian(0, 2) + littleEndian(central.time, 2) +
-                    littleEndian(central.date, 2) + littleEndian(central.crc32, 4) +
-                    littleEndian(data.size(), 4) + littleEndian(data.size(), 4) +
-                    littleEndian(name.size(), 2) + littleEndian(0, 2) + name + data);
-        centrals.push_back(central);
+        entries.push_back({"f" + std::to_string(index % folders) + "/e" + std::to_string(index), 0,
+                           0, data, data});
     }
-    for (const auto& central : centrals) {
-        builder.central(central);
+    return writeArchive(folder / "pieces.zip", entries);
+}
+
+// Four workers and a budget of 6 MiB: LZMA entries of 2 MiB (their dictionaries of 64 MiB are cut
+// to the entry's size), XZ entries whose dictionaries take 4 MiB, and one whose 16 MiB take more
+// than the budget, which runs alone. 24 MiB would be held if all ran at once.
+TEST_F(ExtractionWorkersTest, DictionariesThatDoNotFitTogetherWaitTheirTurnAndComeOutWhole) {
+    constexpr std::uint64_t mebibyte = 1 << 20;
+    constexpr std::uint64_t budget = 6 * mebibyte;
+    std::vector<PackedEntry> packed;
+    for (unsigned index = 0; index < 4; ++index) {
+        const std::string number = std::to_string(index);
+        packed.push_back(
+            lzmaEntry("lzma" + number + "/words.txt", wordsText(2 * mebibyte, index), 64 << 20));
+        packed.push_back(
+            xzEntry("xz" + number + "/words.txt", wordsText(mebibyte, 10 + index), 22));
     }
-    builder.end();
-    fs::path path = folder / "pieces.zip";
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(builder.bytes().data()),
-               static_cast<std::streamsize>(builder.bytes().size()));
-    return path.wstring();
+    packed.push_back(xzEntry("xz-large/words.txt", wordsText(mebibyte, 20), 24));
+    std::wstring archive = writeArchive(scratch.path() / "dictionaries.zip", packed);
+    std::vector<ExtractionEntry> entries = archiveEntries(archive);
+    for (bool extract : {false, true}) {
+        SCOPED_TRACE(extract ? "extract" : "test");
+        Outcome one = run(archive, entries, 1, extract, "one");
+        Outcome several = run(archive, entries, severalWorkers, extract, "several", budget);
+        EXPECT_EQ(summaryText(several.summary), summaryText(one.summary));
+        EXPECT_EQ(several.summary.done, packed.size());
+        EXPECT_EQ(several.reports, one.reports);
+        EXPECT_EQ(several.tree, one.tree);
+        // The large one held its 16 MiB with nothing beside it; the others held 6 MiB at most.
+        EXPECT_GE(several.dictionaryPeak, 16 * mebibyte);
+        EXPECT_LT(several.dictionaryPeak, 16 * mebibyte + mebibyte);
+    }
+    for (const auto& entry : packed) {
+        EXPECT_EQ(readFile(scratch.path() / "several" / entry.name), entry.data) << entry.name;
+    }
 }
 
 // Every file below the target is an entry's, whole; no temporary is left.
