@@ -29,8 +29,9 @@ class EntryCheck;
 class EntryCipher;
 class EntrySource;
 
-// What a worker holds beside an entry held whole: its pieces, a small entry read at once, and the
-// methods' states (BZip2's, the largest, up to 3.6 MB).
+// What a worker holds beside an entry held whole: its pieces, a small entry read at once, the
+// methods' states (BZip2's, the largest, up to 3.6 MB) and the buffers of its writing thread
+// (WriteBehind, 256 KiB).
 constexpr std::uint64_t workerReserve = 4 * megabyte;
 
 // An entry whose packed and unpacked bytes together fit in this many is decoded whole where its

@@ -1,6 +1,7 @@
 #include "extract/Extraction.h"
 
 #include "extract/EntryAttributes.h"
+#include "extract/WriteBehind.h"
 #include "zip/ArchiveFile.h"
 #include "zip/ArchiveOpener.h"
 
@@ -104,6 +105,8 @@ struct Extraction::Worker {
     ArchiveFile archive;
     EntryDecoder decoder;
     ProgressSink sink;
+    // Writes the files of large entries while they are decoded.
+    WriteBehind writeBehind;
     // What the decoder looks at before each piece.
     const std::atomic<bool>* stopFlag;
     // The folders this worker last wrote into.
@@ -523,9 +526,18 @@ EntryReport Extraction::writeFile(const ExtractionEntry& entry, MappedName& mapp
         }
         return report(EntryOutcome::failed, created.reason);
     }
-    worker.sink.setTarget(&file);
+    // A large entry's file is written on the worker's own writing thread; a failed write there
+    // stops the run as one here does.
+    const bool behind = entry.record.uncompressedSize >= largeEntry;
+    if (behind) {
+        worker.writeBehind.start(file);
+    }
+    worker.sink.setTarget(behind ? static_cast<EntrySink*>(&worker.writeBehind) : &file);
     DecodeResult result = decode(worker, entry, worker.sink);
     worker.sink.setTarget(nullptr);
+    if (behind && !worker.writeBehind.finish()) {
+        result = DecodeResult{DecodeStatus::sinkFailed, L""};
+    }
     if (result.status == DecodeStatus::sinkFailed) {
         worker.stop = L"cannot write " + mapped.relativePath() + L": " + file.error();
         return report(EntryOutcome::failed, file.error());

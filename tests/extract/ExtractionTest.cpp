@@ -477,21 +477,26 @@ TEST_F(ExtractionTest, LinksInsideTheTargetAreNotFollowed) {
     EXPECT_TRUE(summary.stopReason.empty());
 }
 
-// A file size limit makes the write fail as a full disk would.
+// A file size limit makes the write fail as a full disk would: early in the 1 MiB entry, and in
+// its last bytes, which its writing thread writes after the entry is decoded.
 TEST_F(ExtractionTest, AFailedWriteStopsAndRemovesTheHalfWrittenFile) {
-    struct rlimit original;
-    getrlimit(RLIMIT_FSIZE, &original);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = original;
-    small.rlim_cur = 200000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    ExtractionSummary summary = extract(extractFixture("pieces.zip"));
-    setrlimit(RLIMIT_FSIZE, &original);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_NE(summary.stopReason.find(L"cannot write deflated.bin: File too large"),
-              std::wstring::npos);
-    EXPECT_EQ(summary.failed, 1u);
-    EXPECT_EQ(treeBelow(target()), std::vector<std::string>{"first.txt"});
+    for (rlim_t limit : {rlim_t{200000}, rlim_t{(1 << 20) - 1000}}) {
+        SCOPED_TRACE(limit);
+        fs::remove_all(target());
+        struct rlimit original;
+        getrlimit(RLIMIT_FSIZE, &original);
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = original;
+        small.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &small);
+        ExtractionSummary summary = extract(extractFixture("pieces.zip"));
+        setrlimit(RLIMIT_FSIZE, &original);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_NE(summary.stopReason.find(L"cannot write deflated.bin: File too large"),
+                  std::wstring::npos);
+        EXPECT_EQ(summary.failed, 1u);
+        EXPECT_EQ(treeBelow(target()), std::vector<std::string>{"first.txt"});
+    }
 }
 
 #endif
