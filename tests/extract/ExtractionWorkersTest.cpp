@@ -336,6 +336,21 @@ TEST_F(ExtractionWorkersTest, DictionariesThatDoNotFitTogetherWaitTheirTurnAndCo
     }
 }
 
+// Eight workers over XZ entries that each ask for the largest dictionary one entry may have in the
+// 32-bit build: held at once they would take more than its address space, and entries failed as
+// "out of memory".
+TEST_F(ExtractionWorkersTest, EntriesOfTheLargestDictionaryComeOutOnEveryWorker) {
+    PackedEntry largest = xzEntry("", std::string(8 << 20, '\0'), 28);
+    std::vector<PackedEntry> packed;
+    for (unsigned index = 0; index < KAV::maximumWorkers; ++index) {
+        largest.name = "e" + std::to_string(index) + "/zeros.bin";
+        packed.push_back(largest);
+    }
+    std::wstring archive = writeArchive(scratch.path() / "largest.zip", packed);
+    Outcome several = run(archive, archiveEntries(archive), KAV::maximumWorkers, false, "largest");
+    EXPECT_EQ(summaryText(several.summary), "8 done, 0 failed, 0 not tested, 0 skipped");
+}
+
 // Every file below the target is an entry's, whole; no temporary is left.
 void expectOnlyWholeFiles(const fs::path& target) {
     for (const auto& path : treeBelow(target)) {
