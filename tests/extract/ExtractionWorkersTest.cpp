@@ -18,6 +18,7 @@
 #include <lzma.h>
 #include <thread>
 #include <zlib.h>
+#include <zstd.h>
 
 #ifndef _WIN32
 #include <csignal>
@@ -160,9 +161,19 @@ TEST_F(ExtractionWorkersTest, EveryFixtureComesOutOnSeveralWorkersAsOnOne) {
             EXPECT_EQ(summaryText(several.summary), summaryText(one.summary)) << name;
             EXPECT_EQ(several.reports, one.reports) << name;
             EXPECT_EQ(several.tree, one.tree) << name;
+            // The methods' entries once more under a budget below most of their dictionaries:
+            // each waits its turn, and one larger than the budget runs alone.
+            if (name.rfind("methods-", 0) == 0) {
+                Outcome budgeted =
+                    run(archive, entries, severalWorkers, extract, name + "-budget", 1 << 20);
+                EXPECT_EQ(summaryText(budgeted.summary), summaryText(one.summary)) << name;
+                EXPECT_EQ(budgeted.reports, one.reports) << name;
+                EXPECT_EQ(budgeted.tree, one.tree) << name;
+            }
             std::error_code error;
-            fs::remove_all(scratch.path() / (name + "-1"), error);
-            fs::remove_all(scratch.path() / (name + "-4"), error);
+            for (const char* run : {"-1", "-4", "-budget"}) {
+                fs::remove_all(scratch.path() / (name + run), error);
+            }
         }
     }
 }
@@ -224,6 +235,7 @@ std::string encoded(lzma_stream& stream, const std::string& data) {
 constexpr std::uint32_t packingDictionary = 64 * 1024;
 constexpr std::uint16_t lzmaMethod = 14;
 constexpr std::uint16_t xzMethod = 95;
+constexpr std::uint16_t zstandardMethod = 93;
 constexpr std::uint16_t endMarkerFlag = 0x0002;
 
 lzma_options_lzma packingOptions() {
@@ -271,6 +283,22 @@ PackedEntry xzEntry(const std::string& name, const std::string& data, unsigned d
     return {name, xzMethod, 0, packed, data};
 }
 
+// A Zstandard frame that gives no content size and whose header asks for a window of
+// 2^`windowLog` bytes.
+PackedEntry zstandardEntry(const std::string& name, const std::string& data, unsigned windowLog) {
+    ZSTD_CCtx* context = ZSTD_createCCtx();
+    ZSTD_CCtx_setParameter(context, ZSTD_c_contentSizeFlag, 0);
+    ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog, 16);
+    std::string packed(ZSTD_compressBound(data.size()), '\0');
+    packed.resize(ZSTD_compress2(context, packed.data(), packed.size(), data.data(), data.size()));
+    ZSTD_freeCCtx(context);
+    // After the magic number: the frame header's descriptor, without a single segment, so that
+    // the window's byte follows, its exponent over 2^10 in the high five bits.
+    EXPECT_EQ(packed[4] & 0x20, 0);
+    packed[5] = static_cast<char>((windowLog - 10) << 3);
+    return {name, zstandardMethod, 0, packed, data};
+}
+
 // Words in an order that does not repeat soon: text that packs, as real files do.
 std::string wordsText(std::size_t length, unsigned seed) {
     const char* const words[] = {"budget ",     "worker ",  "window ", "entry ",  "archive ",
@@ -302,12 +330,11 @@ std::wstring piecesArchive(const fs::path& folder, int count, int folders = 4) {
     return writeArchive(folder / "pieces.zip", entries);
 }
 
-// Four workers and a budget of 6 MiB: LZMA entries of 2 MiB (their dictionaries of 64 MiB are cut
-// to the entry's size), XZ entries whose dictionaries take 4 MiB, and one whose 16 MiB take more
-// than the budget, which runs alone. 24 MiB would be held if all ran at once.
-TEST_F(ExtractionWorkersTest, DictionariesThatDoNotFitTogetherWaitTheirTurnAndComeOutWhole) {
-    constexpr std::uint64_t mebibyte = 1 << 20;
-    constexpr std::uint64_t budget = 6 * mebibyte;
+constexpr std::uint64_t mebibyte = 1 << 20;
+
+// LZMA entries of 2 MiB (their dictionaries of 64 MiB are cut to the entry's size), XZ entries
+// whose dictionaries and Zstandard entries whose windows take 4 MiB, and an XZ one of 16 MiB.
+std::vector<PackedEntry> dictionaryEntries() {
     std::vector<PackedEntry> packed;
     for (unsigned index = 0; index < 4; ++index) {
         const std::string number = std::to_string(index);
@@ -315,8 +342,51 @@ TEST_F(ExtractionWorkersTest, DictionariesThatDoNotFitTogetherWaitTheirTurnAndCo
             lzmaEntry("lzma" + number + "/words.txt", wordsText(2 * mebibyte, index), 64 << 20));
         packed.push_back(
             xzEntry("xz" + number + "/words.txt", wordsText(mebibyte, 10 + index), 22));
+        packed.push_back(
+            zstandardEntry("zstd" + number + "/words.txt", wordsText(mebibyte, 30 + index), 22));
     }
     packed.push_back(xzEntry("xz-large/words.txt", wordsText(mebibyte, 20), 24));
+    return packed;
+}
+
+// Each method reserves what it is to allocate, from its header, and returns it at the entry's
+// end: the mebibytes below are what the entry's decoder holds at most, its state beside.
+TEST_F(ExtractionWorkersTest, EachMethodReservesTheDictionaryItsHeaderAsksFor) {
+    struct Reserved {
+        std::wstring archive;
+        const wchar_t* entry;
+        std::uint64_t mebibytes;
+    };
+    const std::wstring archive =
+        writeArchive(scratch.path() / "dictionaries.zip", dictionaryEntries());
+    const Reserved examples[] = {
+        {archive, L"lzma0/words.txt", 2},
+        {archive, L"xz0/words.txt", 4},
+        {archive, L"zstd0/words.txt", 4},
+        {archive, L"xz-large/words.txt", 16},
+        // 7-Zip's level 9 gives PPMd a model of 8 MB.
+        {extractFixture("methods-7z-ppmd-mx9.zip"), L"words.txt", 8},
+    };
+    for (const auto& example : examples) {
+        SCOPED_TRACE(testing::PrintToString(example.entry));
+        KAV::ArchiveFile file;
+        ASSERT_EQ(file.open(example.archive.c_str()), KAV::ArchiveFile::OpenResult::opened);
+        KAV::DictionaryBudget budget;
+        KAV::EntryDecoder decoder(file, budget, KAV::EntryDecoder::defaultWholeEntryLimit);
+        MemorySink sink;
+        std::vector<ExtractionEntry> entries = archiveEntries(example.archive);
+        EXPECT_TRUE(decoder.decode(entryNamed(entries, example.entry).record, sink).ok());
+        EXPECT_GE(budget.peak(), example.mebibytes * mebibyte);
+        EXPECT_LT(budget.peak(), example.mebibytes * mebibyte + mebibyte / 2);
+        EXPECT_EQ(budget.held(), 0u);
+    }
+}
+
+// Four workers and a budget of 6 MiB over the entries above: the XZ one of 16 MiB takes more than
+// the budget, and runs alone. 32 MiB would be held if all ran at once.
+TEST_F(ExtractionWorkersTest, DictionariesThatDoNotFitTogetherWaitTheirTurnAndComeOutWhole) {
+    constexpr std::uint64_t budget = 6 * mebibyte;
+    const std::vector<PackedEntry> packed = dictionaryEntries();
     std::wstring archive = writeArchive(scratch.path() / "dictionaries.zip", packed);
     std::vector<ExtractionEntry> entries = archiveEntries(archive);
     for (bool extract : {false, true}) {
