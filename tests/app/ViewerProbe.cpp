@@ -217,8 +217,7 @@ bool runUnixCommand(const std::string& command, DWORD timeout) {
     // handles it fills in real: closing them closed others of this process, such as a viewer's,
     // whose wait then ended at once with another process's exit code.
     static int runs = 0;
-    const std::string marker =
-        "/tmp/kav-unix-" + processTag() + "-" + std::to_string(++runs);
+    const std::string marker = "/tmp/kav-unix-" + processTag() + "-" + std::to_string(++runs);
     std::string line = "/bin/sh -c \"" + command + "; echo $? >" + marker + ".part && mv " +
                        marker + ".part " + marker + "\"";
     STARTUPINFOA startup{};
@@ -262,12 +261,40 @@ std::string describeWindowAt(POINT screen) {
     GetWindowThreadProcessId(hit, &processId);
     wchar_t className[128] = {};
     GetClassNameW(hit, className, 128);
+    const HWND foreground = GetForegroundWindow();
     DWORD foregroundProcess = 0;
-    GetWindowThreadProcessId(GetForegroundWindow(), &foregroundProcess);
+    GetWindowThreadProcessId(foreground, &foregroundProcess);
+    wchar_t foregroundClass[128] = {};
+    GetClassNameW(foreground, foregroundClass, 128);
+    // Read without a message, which a window of a hung program would never answer.
+    wchar_t foregroundTitle[128] = {};
+    GetWindowTextW(foreground, foregroundTitle, 128);
     const std::wstring name = className;
+    const std::wstring frontName = foregroundClass;
+    const std::wstring frontTitle = foregroundTitle;
     return "at " + std::to_string(screen.x) + "," + std::to_string(screen.y) + " is a window of " +
            std::string(name.begin(), name.end()) + " in process " + std::to_string(processId) +
-           "; the window in front is of process " + std::to_string(foregroundProcess);
+           "; the window in front is of process " + std::to_string(foregroundProcess) + " (" +
+           std::string(frontName.begin(), frontName.end()) + " \"" +
+           std::string(frontTitle.begin(), frontTitle.end()) + "\")";
+}
+
+// Whether a window of the process comes in front within the timeout, or none at all stays in
+// front for a second (Wine then sends keys to the display's focus).
+bool frontWithin(DWORD processId, DWORD timeout) {
+    constexpr DWORD noneInFrontGrace = 1000;
+    DWORD noneSince = 0;
+    return poll(timeout, [&] {
+        const HWND foreground = GetForegroundWindow();
+        if (foreground == nullptr) {
+            noneSince = noneSince == 0 ? GetTickCount() : noneSince;
+            return GetTickCount() - noneSince >= noneInFrontGrace;
+        }
+        noneSince = 0;
+        DWORD owner = 0;
+        GetWindowThreadProcessId(foreground, &owner);
+        return owner == processId;
+    });
 }
 
 } // namespace
@@ -288,9 +315,9 @@ bool clickAt(HWND window, POINT client, int button, const char* modifier) {
     }
     const std::string click = "click " + std::to_string(button);
     return xdotool("mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y) + " " +
-                   (modifier != nullptr ? std::string("keydown ") + modifier + " " + click +
-                                              " keyup " + modifier
-                                        : click));
+                   (modifier != nullptr
+                        ? std::string("keydown ") + modifier + " " + click + " keyup " + modifier
+                        : click));
 }
 
 bool bringToFront(HWND window, POINT client) {
@@ -304,19 +331,7 @@ bool bringToFront(HWND window, POINT client) {
 bool waitForFront(DWORD processId) {
     // Wine may name no window in front at all, after a click or with a menu up: keys then go to
     // the window that has the display's focus, so a second without any is taken as that.
-    constexpr DWORD noneInFrontGrace = 1000;
-    DWORD noneSince = 0;
-    DWORD owner = 0;
-    const bool inFront = poll(clickTimeout, [&] {
-        const HWND foreground = GetForegroundWindow();
-        if (foreground == nullptr) {
-            noneSince = noneSince == 0 ? GetTickCount() : noneSince;
-            return GetTickCount() - noneSince >= noneInFrontGrace;
-        }
-        noneSince = 0;
-        GetWindowThreadProcessId(foreground, &owner);
-        return owner == processId;
-    });
+    const bool inFront = frontWithin(processId, clickTimeout);
     if (!inFront) {
         POINT cursor{};
         GetCursorPos(&cursor);
@@ -324,6 +339,12 @@ bool waitForFront(DWORD processId) {
                      static_cast<unsigned long>(processId), describeWindowAt(cursor).c_str());
     }
     return inFront;
+}
+
+bool bringProcessToFront(DWORD processId, HWND window, POINT client) {
+    constexpr DWORD frontTimeout = 2000;
+    return frontWithin(processId, frontTimeout) ||
+           (clickAt(window, client) && answers(window) && waitForFront(processId));
 }
 
 bool clickHeaderItem(HWND list, int column) {
@@ -370,8 +391,7 @@ int focusedRow(HWND list) {
 std::vector<int> selectedRows(HWND list) {
     std::vector<int> rows;
     int row = -1;
-    while ((row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, row, LVNI_SELECTED))) >=
-           0) {
+    while ((row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, row, LVNI_SELECTED))) >= 0) {
         rows.push_back(row);
     }
     return rows;
@@ -421,8 +441,8 @@ int rowCount(HWND viewer) {
 
 ScreenDpi::ScreenDpi(DWORD dpi) {
     DWORD size = sizeof saved;
-    hadValue = RegGetValueW(HKEY_CURRENT_USER, desktopKey, L"LogPixels", RRF_RT_REG_DWORD,
-                            nullptr, &saved, &size) == ERROR_SUCCESS;
+    hadValue = RegGetValueW(HKEY_CURRENT_USER, desktopKey, L"LogPixels", RRF_RT_REG_DWORD, nullptr,
+                            &saved, &size) == ERROR_SUCCESS;
     RegSetKeyValueW(HKEY_CURRENT_USER, desktopKey, L"LogPixels", REG_DWORD, &dpi, sizeof dpi);
 }
 

@@ -80,6 +80,10 @@ bool bringToFront(HWND window, POINT client);
 // Waits until a window of the process is in front, where keys go, or none is (Wine then sends keys
 // to the display's focus); false, saying what is in front instead, when another process stays.
 bool waitForFront(DWORD processId);
+// Waits briefly for a window of the process in front; when another program's window stays there,
+// clicks the window at the point of its client area (one that takes no focus of its own) as a
+// person would, then waits for the front.
+bool bringProcessToFront(DWORD processId, HWND window, POINT client);
 // Clicks the list's column header with the mouse.
 bool clickHeaderItem(HWND list, int column);
 // The text of a cell of another process's list.

@@ -210,15 +210,23 @@ bool waitUntil(const std::function<bool()>& done) {
 }
 
 // Keys go to the window in front, as a person's do: one of the viewer's own windows, which a
-// viewer just started may not have yet.
+// viewer just started may not have yet. When another program's window stays in front, the viewer
+// is clicked on its status bar first, as a person would.
+bool viewerInFront(const Viewer& viewer) {
+    RECT area{};
+    GetClientRect(viewer.window, &area);
+    return ViewerProbe::bringProcessToFront(viewer.process.dwProcessId, viewer.window,
+                                            POINT{area.right / 2, area.bottom - 3});
+}
+
 void press(const Viewer& viewer, const char* key) {
-    ASSERT_TRUE(ViewerProbe::waitForFront(viewer.process.dwProcessId));
+    ASSERT_TRUE(viewerInFront(viewer));
     ASSERT_TRUE(ViewerProbe::xdotool(std::string("key ") + key));
     ASSERT_TRUE(ViewerProbe::answers(viewer.window));
 }
 
 void type(const Viewer& viewer, const std::string& text) {
-    ASSERT_TRUE(ViewerProbe::waitForFront(viewer.process.dwProcessId));
+    ASSERT_TRUE(viewerInFront(viewer));
     ASSERT_TRUE(ViewerProbe::xdotool("type '" + text + "'"));
     ASSERT_TRUE(ViewerProbe::answers(viewer.window));
 }
