@@ -75,7 +75,8 @@ void xorInto(std::uint8_t* bytes, const std::uint8_t* key, std::size_t length) {
 } // namespace
 
 AesCipher::AesCipher(const char* password, std::size_t length)
-    : password(password), passwordLength(length), keystream(keystreamBlocks * blockLength) {}
+    : password(password), passwordLength(length), keystream(keystreamBlocks * blockLength),
+      counterBlocks(keystreamBlocks * blockLength) {}
 
 AesCipher::~AesCipher() {
     // Closing wipes the library's copies of the keys.
@@ -134,15 +135,17 @@ DecodeResult AesCipher::startCipher(const std::uint8_t* keys, std::size_t keyLen
     return DecodeResult{};
 }
 
+// The counter blocks stay apart from the keystream, so that their upper halves stay zero and
+// only each block's counter is written again.
 void AesCipher::nextKeystream() {
-    std::fill(keystream.begin(), keystream.end(), 0);
-    for (std::size_t block = 0; block < keystream.size(); block += blockLength) {
+    std::uint8_t* blocks = counterBlocks.data();
+    for (std::size_t block = 0; block < counterBlocks.size(); block += blockLength) {
         ++counter;
         for (std::size_t byte = 0; byte < sizeof counter; ++byte) {
-            keystream[block + byte] = static_cast<std::uint8_t>(counter >> (8 * byte));
+            blocks[block + byte] = static_cast<std::uint8_t>(counter >> (8 * byte));
         }
     }
-    gcry_cipher_encrypt(cipher, keystream.data(), keystream.size(), nullptr, 0);
+    gcry_cipher_encrypt(cipher, keystream.data(), keystream.size(), blocks, counterBlocks.size());
     keystreamUsed = 0;
 }
 

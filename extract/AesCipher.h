@@ -38,6 +38,8 @@ private:
     gcry_mac_hd_t code = nullptr;
     // Counter blocks encrypted ahead, and how many of their bytes are used.
     std::vector<std::uint8_t> keystream;
+    // The little-endian counters the keystream is encrypted from.
+    std::vector<std::uint8_t> counterBlocks;
     std::size_t keystreamUsed = 0;
     std::uint64_t counter = 0;
 };
