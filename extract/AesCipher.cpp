@@ -15,6 +15,8 @@ constexpr std::size_t blockLength = 16;
 constexpr std::size_t keystreamBlocks = 1024;
 constexpr std::size_t largestKeyLength = 32;
 constexpr std::size_t fullCodeLength = 20;
+// Entries this large have their code made on a thread of its own.
+constexpr std::uint64_t codeBehindSize = 1024 * 1024;
 
 struct Strength {
     std::size_t keyLength;
@@ -79,13 +81,16 @@ AesCipher::AesCipher(const char* password, std::size_t length)
       counterBlocks(keystreamBlocks * blockLength) {}
 
 AesCipher::~AesCipher() {
-    // Closing wipes the library's copies of the keys.
+    // The code's thread is done before the code goes; closing wipes the library's copies of the
+    // keys.
+    codeBehind.reset();
     gcry_cipher_close(cipher);
     gcry_mac_close(code);
     wipe(keystream.data(), keystream.size());
 }
 
 DecodeResult AesCipher::open(EntrySource& source, const ZipEntry& entry, const LocalFileHeader&) {
+    codeBehind.reset();
     Strength strength;
     if (!strengthOf(entry.aesStrength, strength)) {
         return failure(DecodeStatus::unsupported, L"AES of an unknown strength is not supported");
@@ -114,6 +119,10 @@ DecodeResult AesCipher::open(EntrySource& source, const ZipEntry& entry, const L
         result = startCipher(keys, strength.keyLength, strength.algorithm);
     }
     wipe(keys, sizeof keys);
+    if (result.ok() && entry.compressedSize >= codeBehindSize) {
+        codeBehind = std::make_unique<WriteBehind>();
+        codeBehind->start(codeSink);
+    }
     if (result.ok()) {
         source.setCipher(*this);
     }
@@ -149,9 +158,18 @@ void AesCipher::nextKeystream() {
     keystreamUsed = 0;
 }
 
+bool AesCipher::CodeSink::write(const std::uint8_t* bytes, std::size_t length) {
+    gcry_mac_write(code, bytes, length);
+    return true;
+}
+
 // The code covers the encrypted bytes, so they go to it before they are decrypted.
 void AesCipher::decrypt(std::uint8_t* bytes, std::size_t length) {
-    gcry_mac_write(code, bytes, length);
+    if (codeBehind) {
+        codeBehind->write(bytes, length);
+    } else {
+        gcry_mac_write(code, bytes, length);
+    }
     while (length > 0) {
         if (keystreamUsed == keystream.size()) {
             nextKeystream();
@@ -178,6 +196,9 @@ DecodeResult AesCipher::finish(EntrySource& source) {
     std::size_t computedLength = sizeof computed;
     if (!source.readHeldBack(stored, sizeof stored)) {
         return failure(DecodeStatus::cutShort, L"data cut short");
+    }
+    if (codeBehind) {
+        codeBehind->finish();
     }
     gcry_mac_read(code, computed, &computedLength);
     if (computedLength < codeLength || !sameBytes(stored, computed, codeLength)) {

@@ -4,11 +4,14 @@
 #pragma once
 
 #include "extract/EntryCipher.h"
+#include "extract/EntrySink.h"
+#include "extract/WriteBehind.h"
 
 #include <gcrypt.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace KAV {
@@ -29,6 +32,16 @@ public:
     DecodeResult finish(EntrySource& source) override;
 
 private:
+    // The code's side of a large entry: what the thread of `codeBehind` hands on.
+    class CodeSink : public EntrySink {
+    public:
+        explicit CodeSink(gcry_mac_hd_t& code) : code(code) {}
+        bool write(const std::uint8_t* bytes, std::size_t length) override;
+
+    private:
+        gcry_mac_hd_t& code;
+    };
+
     DecodeResult startCipher(const std::uint8_t* keys, std::size_t keyLength, int algorithm);
     void nextKeystream();
 
@@ -42,6 +55,10 @@ private:
     std::vector<std::uint8_t> counterBlocks;
     std::size_t keystreamUsed = 0;
     std::uint64_t counter = 0;
+    // For an entry of a megabyte or more the code is made on a thread of its own, beside the
+    // decoding, from a copy of each piece taken before it is decrypted.
+    CodeSink codeSink{code};
+    std::unique_ptr<WriteBehind> codeBehind;
 };
 
 } // namespace KAV
