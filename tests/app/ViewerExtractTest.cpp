@@ -65,8 +65,7 @@ class Scratch {
 public:
     Scratch() {
         static int made = 0;
-        unix =
-            "/tmp/kav-open-" + ViewerProbe::processTag() + "-" + std::to_string(++made);
+        unix = "/tmp/kav-open-" + ViewerProbe::processTag() + "-" + std::to_string(++made);
         windows = L"Z:" + std::wstring(unix.begin(), unix.end());
         for (auto& unit : windows) {
             unit = unit == L'/' ? L'\\' : unit;
@@ -247,6 +246,8 @@ public:
     HWND openExtractDialog() const {
         return activate() && press("ctrl+e") ? waitForDialog(id(), L"Extract") : nullptr;
     }
+    // Starts Test archive through the File menu's keys, as a person does.
+    bool startTest() const { return activate() && press("alt+f") && press("t"); }
     // Waits for the worker's progress window to go and the window to answer.
     bool workDone() const {
         // The first answer comes once the command that started the work has returned, its
@@ -341,9 +342,7 @@ TEST(ViewerExtract, ASplitSetIsReadWithItsPartsAndAMissingPartIsNamed) {
         Viewer viewer(archive);
         ASSERT_TRUE(viewer.listed);
         EXPECT_EQ(ViewerProbe::rowCount(viewer.window), 3);
-        ASSERT_TRUE(viewer.activate());
-        ASSERT_TRUE(press("alt+f"));
-        ASSERT_TRUE(press("t"));
+        ASSERT_TRUE(viewer.startTest());
         HWND box = waitForDialog(viewer.id(), L"Test archive", workTimeout);
         ASSERT_NE(box, nullptr);
         EXPECT_NE(dialogText(box).find(L"2 entries tested, 0 failed, 0 not tested"),
@@ -506,7 +505,8 @@ TEST(ViewerExtract, TestArchiveShowsTheSummaryWithTheFailuresByName) {
         {extractFixture(L"methods-7z-deflate64.zip"),
          {L"4 entries tested, 0 failed, 0 not tested"}},
         {extractFixture(L"methods-7z-xz.zip"), {L"4 entries tested, 0 failed, 0 not tested"}},
-        {extractFixture(L"methods-infozip-bzip2.zip"), {L"4 entries tested, 0 failed, 0 not tested"}},
+        {extractFixture(L"methods-infozip-bzip2.zip"),
+         {L"4 entries tested, 0 failed, 0 not tested"}},
         {extractFixture(L"methods-zstd.zip"), {L"5 entries tested, 0 failed, 0 not tested"}},
         {extractFixture(L"methods-damaged.zip"),
          {L"4 entries tested, 4 failed", L"bzip2.bin: damaged data (BZip2 data error)",
@@ -521,9 +521,7 @@ TEST(ViewerExtract, TestArchiveShowsTheSummaryWithTheFailuresByName) {
         SCOPED_TRACE(narrow(example.archive));
         Viewer viewer(example.archive);
         ASSERT_TRUE(viewer.listed);
-        ASSERT_TRUE(viewer.activate());
-        ASSERT_TRUE(press("alt+f"));
-        ASSERT_TRUE(press("t"));
+        ASSERT_TRUE(viewer.startTest());
         HWND box = waitForDialog(viewer.id(), L"Test archive", workTimeout);
         ASSERT_NE(box, nullptr);
         const std::wstring text = dialogText(box);
@@ -560,9 +558,7 @@ TEST(ViewerExtract, TestArchiveAsksForTheAesPasswordAndNamesWhatFailsItsCode) {
         SCOPED_TRACE(narrow(example.archive));
         Viewer viewer(extractFixture(example.archive));
         ASSERT_TRUE(viewer.listed);
-        ASSERT_TRUE(viewer.activate());
-        ASSERT_TRUE(press("alt+f"));
-        ASSERT_TRUE(press("t"));
+        ASSERT_TRUE(viewer.startTest());
         HWND dialog = waitForDialog(viewer.id(), L"Password");
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(typePassword(viewer, dialog, example.password.c_str()));
@@ -1155,7 +1151,8 @@ TEST(ViewerOpenEntry, AnArchiveInsideOpensInASecondWindowNamedForBoth) {
     const Case cases[] = {
         {L"lib/inner.jar", true, {L"META-INF/", L"META-INF/MANIFEST.MF", L"a.txt", L"docs/b.txt"}},
         {L"archives/inner.zip", false, {L"a.txt", L"docs/b.txt"}},
-        {L"books/inner.epub", false,
+        {L"books/inner.epub",
+         false,
          {L"META-INF/container.xml", L"OEBPS/chapter.xhtml", L"mimetype"}},
     };
     for (const Case& example : cases) {
@@ -1262,9 +1259,7 @@ TEST(ViewerMethods, EachMethodIsTestedExtractedAndOpenedAs7ZipExtractsIt) {
         auto theirs = sevenZipTree(scratch, method.archive, "7z-" + folder);
         Viewer viewer(method.archive);
         ASSERT_TRUE(viewer.listed);
-        ASSERT_TRUE(viewer.activate());
-        ASSERT_TRUE(press("alt+f"));
-        ASSERT_TRUE(press("t"));
+        ASSERT_TRUE(viewer.startTest());
         HWND box = waitForDialog(viewer.id(), L"Test archive", workTimeout);
         ASSERT_NE(box, nullptr);
         EXPECT_NE(dialogText(box).find(L" tested, 0 failed, 0 not tested"), std::wstring::npos)
@@ -1599,7 +1594,10 @@ TEST(ViewerBombs, AreListedWholeAndRefusedByTestExtractAndOpen) {
         std::vector<std::wstring> extracted;
     };
     const Case cases[] = {
-        {L"bomb-shared-header.zip", 3, L"3 entries tested, 2 failed, 0 not tested", L"b.txt",
+        {L"bomb-shared-header.zip",
+         3,
+         L"3 entries tested, 2 failed, 0 not tested",
+         L"b.txt",
          {L"sound.txt"}},
         {L"bomb-quoted.zip", 250, L"250 entries tested, 250 failed, 0 not tested", L"000", {}},
     };
@@ -1609,9 +1607,7 @@ TEST(ViewerBombs, AreListedWholeAndRefusedByTestExtractAndOpen) {
         Viewer viewer(extractFixture(example.archive));
         ASSERT_TRUE(viewer.listed);
         EXPECT_EQ(ViewerProbe::rowCount(viewer.window), example.rows);
-        ASSERT_TRUE(viewer.activate());
-        ASSERT_TRUE(press("alt+f"));
-        ASSERT_TRUE(press("t"));
+        ASSERT_TRUE(viewer.startTest());
         HWND box = waitForDialog(viewer.id(), L"Test archive", workTimeout);
         ASSERT_NE(box, nullptr);
         std::wstring text = dialogText(box);
@@ -1652,8 +1648,8 @@ public:
                             verb + L" \"" + archive + L"\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                 nullptr, &startup, &process) != 0;
+        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &process) != 0;
     }
     VerbRun(const VerbRun&) = delete;
     VerbRun& operator=(const VerbRun&) = delete;
@@ -1688,7 +1684,8 @@ TEST(ViewerShellVerb, ExtractHereAndExtractToWriteWhatUnzipWritesAndEndWithZero)
     for (const wchar_t* verb : {L"/extract-here", L"/extract-to"}) {
         SCOPED_TRACE(narrow(verb));
         const bool here = std::wstring(verb) == L"/extract-here";
-        const std::wstring folder = scratch.path(here ? L"my \u00e4rchives here" : L"my \u00e4rchives to");
+        const std::wstring folder =
+            scratch.path(here ? L"my \u00e4rchives here" : L"my \u00e4rchives to");
         ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
         const std::wstring archive = folder + L"\\s\u00e9ries one.zip";
         ASSERT_TRUE(CopyFileW(fixtureArchive.c_str(), archive.c_str(), FALSE));
